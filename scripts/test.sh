@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Corvane with sanitizers and runs every test.
+# Extra arguments go to ctest (for example: -L unit, -R Uuid).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+corvane_install_packages
+corvane_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+    -DCORVANE_SANITIZE=ON -DCORVANE_WERROR=ON -DCORVANE_BENCHMARKS=ON
+
+cd "$CORVANE_ROOT/build/test"
+exec ctest --output-on-failure --parallel "$(nproc)" "$@"
