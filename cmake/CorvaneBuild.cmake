@@ -3,6 +3,8 @@ add_library(corvane_warnings INTERFACE)
 target_compile_options(corvane_warnings INTERFACE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
     -Wcast-qual -Wold-style-cast -Wimplicit-fallthrough
+    # Aggregates with default member values are meant to be partly initialised.
+    -Wno-missing-field-initializers
     $<$<BOOL:${CORVANE_WERROR}>:-Werror>)
 
 if(CORVANE_SANITIZE)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/InstalledApp.h"
+#include "platform/RunningApp.h"
+
+#include <QObject>
+
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace corvane {
+
+// The running applications and what can be done to them. All calls and signals on
+// the main thread.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void()>;
+
+    using QObject::QObject;
+
+    // Every running application, in a stable order (oldest first).
+    virtual std::vector<RunningApp> runningApplications() const = 0;
+
+    // Asks the application to hide; false when the request could not even be sent
+    // (the application is gone). Taking effect is seen later through isHidden().
+    virtual bool hide(const RunningApp& app) = 0;
+    // Shows the application's hidden windows again, without activating it.
+    virtual void unhide(const RunningApp& app) = 0;
+    virtual bool isHidden(const RunningApp& app) const = 0;
+    virtual bool isTerminated(const RunningApp& app) const = 0;
+
+    // Processes owning at least one normal window that is on screen now.
+    virtual std::set<qint64> pidsWithWindowsOnScreen() const = 0;
+
+    // Brings the application to the front if it runs, else launches it. The completion
+    // runs exactly once, on the main thread, when the application is up or it failed.
+    virtual void open(const InstalledApp& app, Completion completion) = 0;
+
+signals:
+    void applicationLaunched(const corvane::RunningApp& app);
+    void applicationTerminated(const corvane::RunningApp& app);
+    void applicationActivated(const corvane::RunningApp& app);
+};
+
+} // namespace corvane

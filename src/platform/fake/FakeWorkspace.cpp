@@ -1,0 +1,133 @@
+#include "platform/fake/FakeWorkspace.h"
+
+namespace corvane {
+
+RunningApp FakeWorkspace::launch(std::optional<std::string> id, ActivationPolicy policy) {
+    State state;
+    state.app.handle = m_nextHandle++;
+    state.app.id = std::move(id);
+    state.app.pid = static_cast<qint64>(1000 + state.app.handle);
+    state.app.policy = policy;
+    const RunningApp app = state.app;
+    m_apps.emplace(app.handle, std::move(state));
+    emit applicationLaunched(app);
+    return app;
+}
+
+void FakeWorkspace::terminate(const RunningApp& app) {
+    if (State* state = find(app); state && !state->terminated) {
+        state->terminated = true;
+        emit applicationTerminated(state->app);
+    }
+}
+
+void FakeWorkspace::activate(const RunningApp& app) {
+    if (State* state = find(app); state && !state->terminated) {
+        state->hidden = false;
+        state->onScreen = true;
+        emit applicationActivated(state->app);
+    }
+}
+
+void FakeWorkspace::setRefusesHide(const RunningApp& app, bool refuses) {
+    if (State* state = find(app))
+        state->refusesHide = refuses;
+}
+
+void FakeWorkspace::setOnScreen(const RunningApp& app, bool onScreen) {
+    if (State* state = find(app))
+        state->onScreen = onScreen;
+}
+
+void FakeWorkspace::completePendingOpens() {
+    auto pending = std::move(m_pendingOpens);
+    m_pendingOpens.clear();
+    for (auto& [installed, completion] : pending) {
+        RunningApp target;
+        bool running = false;
+        for (const auto& [handle, state] : m_apps) {
+            if (!state.terminated && state.app.id == installed.id) {
+                target = state.app;
+                running = true;
+                break;
+            }
+        }
+        if (running)
+            activate(target);
+        else if (m_openLaunches)
+            activate(launch(installed.id));
+        if (completion)
+            completion();
+    }
+}
+
+void FakeWorkspace::forceHide(const RunningApp& app) {
+    requests.push_back({Request::Kind::ForceHide, app.id.value_or("")});
+    if (State* state = find(app); state && !state->terminated) {
+        state->hidden = true;
+        state->onScreen = false;
+    }
+}
+
+std::vector<RunningApp> FakeWorkspace::runningApplications() const {
+    std::vector<RunningApp> result;
+    for (const auto& [handle, state] : m_apps)
+        if (!state.terminated)
+            result.push_back(state.app);
+    return result;
+}
+
+bool FakeWorkspace::hide(const RunningApp& app) {
+    requests.push_back({Request::Kind::Hide, app.id.value_or("")});
+    State* state = find(app);
+    if (!state || state->terminated)
+        return false;
+    if (!state->refusesHide) {
+        state->hidden = true;
+        state->onScreen = false;
+    }
+    return true;
+}
+
+void FakeWorkspace::unhide(const RunningApp& app) {
+    requests.push_back({Request::Kind::Unhide, app.id.value_or("")});
+    if (State* state = find(app); state && !state->terminated && state->hidden) {
+        state->hidden = false;
+        state->onScreen = true;
+    }
+}
+
+bool FakeWorkspace::isHidden(const RunningApp& app) const {
+    const State* state = find(app);
+    return state && state->hidden;
+}
+
+bool FakeWorkspace::isTerminated(const RunningApp& app) const {
+    const State* state = find(app);
+    return !state || state->terminated;
+}
+
+std::set<qint64> FakeWorkspace::pidsWithWindowsOnScreen() const {
+    std::set<qint64> pids;
+    for (const auto& [handle, state] : m_apps)
+        if (!state.terminated && state.onScreen && !state.hidden)
+            pids.insert(state.app.pid);
+    return pids;
+}
+
+void FakeWorkspace::open(const InstalledApp& app, Completion completion) {
+    requests.push_back({Request::Kind::Open, app.id});
+    m_pendingOpens.emplace_back(app, std::move(completion));
+}
+
+FakeWorkspace::State* FakeWorkspace::find(const RunningApp& app) {
+    const auto it = m_apps.find(app.handle);
+    return it == m_apps.end() ? nullptr : &it->second;
+}
+
+const FakeWorkspace::State* FakeWorkspace::find(const RunningApp& app) const {
+    const auto it = m_apps.find(app.handle);
+    return it == m_apps.end() ? nullptr : &it->second;
+}
+
+} // namespace corvane

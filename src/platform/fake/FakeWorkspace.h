@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/Workspace.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// Running applications made up by a test. Launch, quit and activate them by hand;
+// every hide, unhide and open request is recorded in `requests`.
+class FakeWorkspace final : public Workspace {
+    Q_OBJECT
+public:
+    struct Request {
+        enum class Kind { Hide, Unhide, ForceHide, Open };
+        Kind kind;
+        std::string id;
+
+        friend bool operator==(const Request&, const Request&) = default;
+    };
+
+    using Workspace::Workspace;
+
+    // Starts an application with one window on screen; emits applicationLaunched.
+    RunningApp launch(std::optional<std::string> id,
+                      ActivationPolicy policy = ActivationPolicy::Regular);
+    // Quits it; emits applicationTerminated.
+    void terminate(const RunningApp& app);
+    // Brings it forward as the user would; emits applicationActivated.
+    void activate(const RunningApp& app);
+    // An application that ignores hide requests (forceHide still works).
+    void setRefusesHide(const RunningApp& app, bool refuses);
+    // Whether it has a window on screen (e.g. false when all its windows are minimised).
+    void setOnScreen(const RunningApp& app, bool onScreen);
+    // Open requests wait until the test completes them (launches take time).
+    void completePendingOpens();
+    std::size_t pendingOpenCount() const { return m_pendingOpens.size(); }
+    // What open() does for an ID that is not running: launch it (default) or nothing.
+    void setOpenLaunches(bool launches) { m_openLaunches = launches; }
+
+    void forceHide(const RunningApp& app);
+
+    std::vector<Request> requests;
+
+    std::vector<RunningApp> runningApplications() const override;
+    bool hide(const RunningApp& app) override;
+    void unhide(const RunningApp& app) override;
+    bool isHidden(const RunningApp& app) const override;
+    bool isTerminated(const RunningApp& app) const override;
+    std::set<qint64> pidsWithWindowsOnScreen() const override;
+    void open(const InstalledApp& app, Completion completion) override;
+
+private:
+    struct State {
+        RunningApp app;
+        bool hidden = false;
+        bool onScreen = true;
+        bool refusesHide = false;
+        bool terminated = false;
+    };
+    State* find(const RunningApp& app);
+    const State* find(const RunningApp& app) const;
+
+    std::map<quint64, State> m_apps;
+    quint64 m_nextHandle = 1;
+    std::vector<std::pair<InstalledApp, Completion>> m_pendingOpens;
+    bool m_openLaunches = true;
+};
+
+} // namespace corvane

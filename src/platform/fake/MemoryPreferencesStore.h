@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/PreferencesStore.h"
+
+#include <QMap>
+
+#include <vector>
+
+namespace corvane {
+
+// Preferences kept in memory. Every write is logged in `writes` (the key), so tests
+// can tell "written again with the same value" from "not written".
+class MemoryPreferencesStore final : public PreferencesStore {
+public:
+    std::vector<QString> writes;
+
+    QVariant object(const QString& key) const override { return m_values.value(key); }
+    void setObject(const QString& key, const QVariant& value) override {
+        writes.push_back(key);
+        if (value.isValid())
+            m_values.insert(key, value);
+        else
+            m_values.remove(key);
+    }
+    void remove(const QString& key) override {
+        writes.push_back(key);
+        m_values.remove(key);
+    }
+    bool contains(const QString& key) const { return m_values.contains(key); }
+
+private:
+    QMap<QString, QVariant> m_values;
+};
+
+} // namespace corvane

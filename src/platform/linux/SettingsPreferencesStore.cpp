@@ -1,0 +1,589 @@
+#include "platform/linux/SettingsPreferencesStore.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace corvane {
+
+namespace {
+
+const char kBytesTag[] = "bytes:";
+const char kBase64Tag[] = "base64:";
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+bool isBareKeyCharacter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'-' || c == u'.';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A byte order mark inside a value is text the user stored, so it is decoded, not dropped.
+std::optional<QString> decodeUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Reads the parts of one line. Each reader moves past what it read and returns nothing
+// when the text there is not what it reads.
+class LineReader {
+public:
+    explicit LineReader(QByteArrayView line)
+        : m_line(line) {}
+
+    bool atEnd() const { return m_position == m_line.size(); }
+
+    bool take(char c) {
+        if (atEnd() || m_line.at(m_position) != c)
+            return false;
+        ++m_position;
+        return true;
+    }
+
+    bool take(QByteArrayView word) {
+        if (!m_line.sliced(m_position).startsWith(word))
+            return false;
+        m_position += word.size();
+        return true;
+    }
+
+    void skipBlanks() {
+        while (take(' ') || take('\t')) {
+        }
+    }
+
+    std::optional<QString> key() {
+        if (!atEnd() && m_line.at(m_position) == '"') {
+            std::optional<QString> quoted = string();
+            if (quoted && quoted->isEmpty())
+                return std::nullopt;
+            return quoted;
+        }
+        const qsizetype start = m_position;
+        while (!atEnd() && isBareKeyCharacter(QLatin1Char(m_line.at(m_position))))
+            ++m_position;
+        if (m_position == start)
+            return std::nullopt;
+        return QString::fromLatin1(m_line.sliced(start, m_position - start));
+    }
+
+    std::optional<QVariant> value() {
+        if (take("true"))
+            return QVariant(true);
+        if (take("false"))
+            return QVariant(false);
+        if (take(kBytesTag)) {
+            const std::optional<QString> text = string();
+            // A lone surrogate has no UTF-8 form: these bytes could not be written back.
+            if (!text || !QStringView(*text).isValidUtf16())
+                return std::nullopt;
+            return QVariant(text->toUtf8());
+        }
+        if (take(kBase64Tag)) {
+            const std::optional<QString> text = string();
+            if (!text)
+                return std::nullopt;
+            for (const QChar c : *text) {
+                if (c.unicode() > 0x7F)
+                    return std::nullopt;
+            }
+            const auto decoded = QByteArray::fromBase64Encoding(
+                text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                return std::nullopt;
+            return QVariant(decoded.decoded);
+        }
+        if (!atEnd() && m_line.at(m_position) == '"') {
+            std::optional<QString> text = string();
+            if (!text)
+                return std::nullopt;
+            return QVariant(std::move(*text));
+        }
+        return number();
+    }
+
+private:
+    bool takeDigits() {
+        const qsizetype start = m_position;
+        while (!atEnd() && isDigit(m_line.at(m_position)))
+            ++m_position;
+        return m_position > start;
+    }
+
+    std::optional<QVariant> number() {
+        const qsizetype start = m_position;
+        const bool negative = take('-');
+        if (!take('0') && !takeDigits())
+            return std::nullopt;
+        bool integral = true;
+        if (take('.')) {
+            integral = false;
+            if (!takeDigits())
+                return std::nullopt;
+        }
+        if (take('e') || take('E')) {
+            integral = false;
+            if (!take('+'))
+                take('-');
+            if (!takeDigits())
+                return std::nullopt;
+        }
+        const QByteArrayView token = m_line.sliced(start, m_position - start);
+        bool ok = false;
+        if (integral) {
+            const qint64 integer = token.toLongLong(&ok);
+            if (ok)
+                return QVariant(integer);
+            if (!negative) {
+                const quint64 large = token.toULongLong(&ok);
+                if (ok)
+                    return QVariant(large);
+            }
+            // Read as a double it would come back as a different number.
+            return std::nullopt;
+        }
+        const double real = token.toDouble(&ok);
+        if (!ok || !std::isfinite(real))
+            return std::nullopt;
+        return QVariant(real);
+    }
+
+    std::optional<char16_t> unicodeEscape() {
+        if (m_line.size() - m_position < 4)
+            return std::nullopt;
+        char16_t code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexDigitValue(m_line.at(m_position + i));
+            if (digit < 0)
+                return std::nullopt;
+            code = static_cast<char16_t>(code * 16 + digit);
+        }
+        m_position += 4;
+        return code;
+    }
+
+    std::optional<QString> string() {
+        if (!take('"'))
+            return std::nullopt;
+        QString text;
+        qsizetype runStart = m_position;
+        while (!atEnd()) {
+            const char c = m_line.at(m_position);
+            if (c != '"' && c != '\\') {
+                if (static_cast<unsigned char>(c) < 0x20)
+                    return std::nullopt;
+                ++m_position;
+                continue;
+            }
+            const std::optional<QString> run =
+                decodeUtf8(m_line.sliced(runStart, m_position - runStart));
+            if (!run)
+                return std::nullopt;
+            text += *run;
+            ++m_position;
+            if (c == '"')
+                return text;
+            if (atEnd())
+                return std::nullopt;
+            const char escaped = m_line.at(m_position++);
+            switch (escaped) {
+            case '"':
+            case '\\':
+            case '/':
+                text += QLatin1Char(escaped);
+                break;
+            case 'b':
+                text += u'\b';
+                break;
+            case 'f':
+                text += u'\f';
+                break;
+            case 'n':
+                text += u'\n';
+                break;
+            case 'r':
+                text += u'\r';
+                break;
+            case 't':
+                text += u'\t';
+                break;
+            case 'u': {
+                const std::optional<char16_t> code = unicodeEscape();
+                if (!code)
+                    return std::nullopt;
+                text += QChar(*code);
+                break;
+            }
+            default:
+                return std::nullopt;
+            }
+            runStart = m_position;
+        }
+        return std::nullopt;
+    }
+
+    QByteArrayView m_line;
+    qsizetype m_position = 0;
+};
+
+void appendUnicodeEscape(QString& out, char16_t code) {
+    out += QStringLiteral("\\u%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0'));
+}
+
+// Everything but quotes, backslashes, control characters and unpaired surrogates is
+// written as it is, so text in any script stays readable in the file.
+QByteArray quoted(QStringView text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\b':
+            out += u"\\b";
+            break;
+        case u'\f':
+            out += u"\\f";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        default:
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate()) {
+                appendUnicodeEscape(out, c.unicode());
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += u'"';
+    return out.toUtf8();
+}
+
+QByteArray formattedKey(const QString& key) {
+    for (const QChar c : key) {
+        if (!isBareKeyCharacter(c))
+            return quoted(key);
+    }
+    return key.toLatin1();
+}
+
+QByteArray formattedDouble(double number) {
+    if (number == 0 && std::signbit(number))
+        return "-0.0";
+    QByteArray text = QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+    // Without a point or an exponent it would read back as an integer.
+    if (!text.contains('.') && !text.contains('e'))
+        text += ".0";
+    return text;
+}
+
+std::optional<QByteArray> formattedValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QByteArray(value.toBool() ? "true" : "false");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QByteArray::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QByteArray::number(value.toULongLong());
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            return std::nullopt;
+        return formattedDouble(number);
+    }
+    case QMetaType::QString:
+        return quoted(value.toString());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        if (const std::optional<QString> text = decodeUtf8(bytes))
+            return kBytesTag + quoted(*text);
+        return kBase64Tag + ('"' + bytes.toBase64() + '"');
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The value as the file will give it back, so that a value reads the same before and
+// after the store is reopened; nothing for values the file cannot hold.
+std::optional<QVariant> storableValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::LongLong:
+        return value;
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+        return QVariant(value.toLongLong());
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const quint64 number = value.toULongLong();
+        if (number <= static_cast<quint64>(std::numeric_limits<qint64>::max()))
+            return QVariant(static_cast<qint64>(number));
+        return QVariant(number);
+    }
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            return std::nullopt;
+        return QVariant(number);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// QSettings reads "", "/" or "//" as the whole file: removing such a key would remove everything.
+bool isUsableKey(const QString& key) {
+    for (const QChar c : key) {
+        if (c != u'/')
+            return true;
+    }
+    return false;
+}
+
+struct CopyResult {
+    QString path;
+    QString error;
+};
+
+// Keeps `original` beside the file unless a copy with the same bytes is already there;
+// a copy is never replaced, a different one gets the next free number.
+CopyResult keepCopy(const QString& filePath, const QByteArray& original) {
+    if (filePath.isEmpty())
+        return {{}, QStringLiteral("not read from a file")};
+    const QString base = filePath + QLatin1String(".corrupt");
+    for (int number = 0;; ++number) {
+        const QString copyPath =
+            number == 0 ? base : base + QLatin1Char('.') + QString::number(number);
+        QFile copy(copyPath);
+        if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (copy.write(original) == original.size() && copy.flush())
+                return {copyPath, {}};
+            const QString error = copy.errorString();
+            copy.remove();
+            return {copyPath, error};
+        }
+        if (!copy.exists())
+            return {copyPath, copy.errorString()};
+        if (copy.open(QIODevice::ReadOnly) && copy.readAll() == original)
+            return {copyPath, {}};
+    }
+}
+
+QString lineList(const QList<qsizetype>& lines) {
+    constexpr qsizetype kShown = 10;
+    QStringList shown;
+    for (qsizetype i = 0; i < lines.size() && i < kShown; ++i)
+        shown << QString::number(lines[i]);
+    if (lines.size() > kShown)
+        shown << QStringLiteral("and %1 more").arg(lines.size() - kShown);
+    return shown.join(QLatin1String(", "));
+}
+
+void reportUnreadableLines(const QString& filePath, const QByteArray& original,
+                           const QList<qsizetype>& lines) {
+    // The next write replaces the file with only the lines that were read.
+    const CopyResult copy = keepCopy(filePath, original);
+    if (copy.error.isEmpty()) {
+        qWarning("Preferences: skipped unreadable lines (%s) of %s; the file as it was is kept "
+                 "as %s",
+                 qUtf8Printable(lineList(lines)), qUtf8Printable(filePath),
+                 qUtf8Printable(copy.path));
+    } else {
+        qWarning("Preferences: skipped unreadable lines (%s) of %s, and could not keep the file "
+                 "as it was as %s: %s",
+                 qUtf8Printable(lineList(lines)), qUtf8Printable(filePath),
+                 qUtf8Printable(copy.path), qUtf8Printable(copy.error));
+    }
+}
+
+bool readPreferencesFile(QIODevice& device, QSettings::SettingsMap& values) {
+    const QByteArray text = device.readAll();
+    ParsedPreferences parsed = parsePreferencesText(text);
+    if (!parsed.unreadableLines.isEmpty()) {
+        const auto* file = qobject_cast<const QFile*>(&device);
+        reportUnreadableLines(file ? file->fileName() : QString(), text, parsed.unreadableLines);
+    }
+    values = std::move(parsed.values);
+    // Never report failure: QSettings would then forget every value that was read, and
+    // its next write would leave only the new ones.
+    return true;
+}
+
+bool writePreferencesFile(QIODevice& device, const QSettings::SettingsMap& values) {
+    const QByteArray text = formatPreferencesText(values);
+    return device.write(text) == text.size();
+}
+
+QSettings::Format preferencesFormat() {
+    static const QSettings::Format format = QSettings::registerFormat(
+        QStringLiteral("conf"), readPreferencesFile, writePreferencesFile, Qt::CaseSensitive);
+    return format;
+}
+
+} // namespace
+
+ParsedPreferences parsePreferencesText(QByteArrayView text) {
+    ParsedPreferences parsed;
+    if (text.startsWith(kByteOrderMark))
+        text = text.sliced(3);
+    qsizetype lineNumber = 0;
+    while (!text.isEmpty()) {
+        const qsizetype end = text.indexOf('\n');
+        QByteArrayView line = end < 0 ? text : text.first(end);
+        text = end < 0 ? QByteArrayView() : text.sliced(end + 1);
+        ++lineNumber;
+        if (line.endsWith('\r'))
+            line.chop(1);
+
+        LineReader reader(line);
+        reader.skipBlanks();
+        if (reader.atEnd() || reader.take('#') || reader.take(';'))
+            continue;
+        std::optional<QString> key = reader.key();
+        std::optional<QVariant> value;
+        if (key) {
+            reader.skipBlanks();
+            if (reader.take('=')) {
+                reader.skipBlanks();
+                value = reader.value();
+                reader.skipBlanks();
+            }
+        }
+        if (!value || !reader.atEnd()) {
+            parsed.unreadableLines.append(lineNumber);
+            continue;
+        }
+        parsed.values.insert(std::move(*key), std::move(*value));
+    }
+    return parsed;
+}
+
+QByteArray formatPreferencesText(const QSettings::SettingsMap& values) {
+    QByteArray text;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const std::optional<QByteArray> value = formattedValue(it.value());
+        if (it.key().isEmpty() || !value)
+            continue;
+        text += formattedKey(it.key());
+        text += '=';
+        text += *value;
+        text += '\n';
+    }
+    return text;
+}
+
+SettingsPreferencesStore::SettingsPreferencesStore(const QString& filePath)
+    : m_settings(filePath, preferencesFormat()) {
+    // Writing in place when the temporary file cannot be made would risk a truncated file.
+    m_settings.setAtomicSyncRequired(true);
+    reportFailure("cannot read");
+}
+
+QString SettingsPreferencesStore::defaultFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1String("/corvane/corvane.conf");
+}
+
+QString SettingsPreferencesStore::filePath() const {
+    return m_settings.fileName();
+}
+
+QVariant SettingsPreferencesStore::object(const QString& key) const {
+    if (!isUsableKey(key))
+        return {};
+    return m_settings.value(key);
+}
+
+void SettingsPreferencesStore::setObject(const QString& key, const QVariant& value) {
+    if (!value.isValid()) {
+        remove(key);
+        return;
+    }
+    if (!isUsableKey(key)) {
+        qWarning("Preferences: ignored a value stored under the unusable key \"%s\"",
+                 qUtf8Printable(key));
+        return;
+    }
+    const std::optional<QVariant> stored = storableValue(value);
+    if (!stored) {
+        qWarning("Preferences: cannot store a %s value under \"%s\"", value.typeName(),
+                 qUtf8Printable(key));
+        return;
+    }
+    m_settings.setValue(key, *stored);
+    save();
+}
+
+void SettingsPreferencesStore::remove(const QString& key) {
+    if (!isUsableKey(key))
+        return;
+    m_settings.remove(key);
+    save();
+}
+
+void SettingsPreferencesStore::save() {
+    // QSettings keeps a change it could not write and writes it with the next one.
+    m_settings.sync();
+    reportFailure("cannot save to");
+}
+
+void SettingsPreferencesStore::reportFailure(const char* what) {
+    // QSettings keeps the first error it met, so only the first failure can be told apart.
+    if (m_reportedFailure || m_settings.status() == QSettings::NoError)
+        return;
+    m_reportedFailure = true;
+    qWarning("Preferences: %s %s; changes are kept in memory and written once it can be saved",
+             what, qUtf8Printable(m_settings.fileName()));
+}
+
+} // namespace corvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/PreferencesStore.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+namespace corvane {
+
+// The preferences as one text file read and written through QSettings, in a format of
+// Corvane's own: QSettings' INI format reads every value back as text, and a boolean
+// must stay a boolean, bytes must stay bytes.
+//
+// The file holds one `key=value` line per key. Values are JSON scalars (`true`, `42`,
+// `0.5`, `"text"`); bytes are `bytes:"…"` when they are UTF-8 text and `base64:"…"`
+// otherwise. A key made of anything but ASCII letters, digits, '_', '-' and '.' is
+// written as a JSON string. Blank lines and lines starting with '#' or ';' are skipped.
+//
+// Each change is written at once by replacing the whole file, so the file on disk is
+// always either the old one or the new one. A line that cannot be read is skipped, and
+// the file as it was is kept beside it (`corvane.conf.corrupt`) before anything rewrites it.
+class SettingsPreferencesStore final : public PreferencesStore {
+public:
+    explicit SettingsPreferencesStore(const QString& filePath);
+
+    // `$XDG_CONFIG_HOME/corvane/corvane.conf`, by default `~/.config/corvane/corvane.conf`.
+    static QString defaultFilePath();
+
+    QString filePath() const;
+
+    QVariant object(const QString& key) const override;
+    // Integers are kept as qint64 (quint64 above its range) and floats as doubles; other
+    // types, and doubles that are not finite, are refused with a warning.
+    void setObject(const QString& key, const QVariant& value) override;
+    void remove(const QString& key) override;
+
+private:
+    void save();
+    void reportFailure(const char* what);
+
+    QSettings m_settings;
+    bool m_reportedFailure = false;
+};
+
+// What a preferences file holds: the values of the lines that could be read, and the
+// numbers (from 1) of the lines that could not.
+struct ParsedPreferences {
+    QSettings::SettingsMap values;
+    QList<qsizetype> unreadableLines;
+};
+
+ParsedPreferences parsePreferencesText(QByteArrayView text);
+// One `key=value` line per value, in key order; values of types the store refuses are left out.
+QByteArray formatPreferencesText(const QSettings::SettingsMap& values);
+
+} // namespace corvane

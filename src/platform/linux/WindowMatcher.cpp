@@ -1,0 +1,147 @@
+#include "platform/linux/WindowMatcher.h"
+
+#include <QFileInfo>
+
+namespace corvane::x11 {
+
+namespace {
+
+QString lastDotComponent(const QString& id) {
+    return id.section(QLatin1Char('.'), -1);
+}
+
+// "-" is escaped as \x2d inside systemd unit names.
+QString unescapeUnit(QString text) {
+    return text.replace(QLatin1String("\\x2d"), QLatin1String("-"));
+}
+
+} // namespace
+
+const char* matchRuleName(MatchRule rule) {
+    switch (rule) {
+    case MatchRule::StartupWMClass:
+        return "startup-wm-class";
+    case MatchRule::ApplicationId:
+        return "application-id";
+    case MatchRule::ClassName:
+        return "class-name";
+    case MatchRule::Process:
+        return "process";
+    case MatchRule::PseudoId:
+        return "wm-class-only";
+    case MatchRule::None:
+        break;
+    }
+    return "none";
+}
+
+WindowMatcher::WindowMatcher(const std::vector<xdg::DesktopEntry>& entries) {
+    for (const auto& entry : entries) {
+        const QString id = QString::fromStdString(entry.id);
+        m_ids.insert(entry.id);
+        m_lowerCaseIds.emplace(id.toLower().toStdString(), entry.id);
+        if (!entry.startupWMClass.isEmpty()) {
+            // Entries come in priority order: the first claim of a class wins.
+            m_startupWMClass.emplace(entry.startupWMClass, entry.id);
+            m_startupWMClassFolded.emplace(entry.startupWMClass.toCaseFolded(), entry.id);
+        }
+        if (id.contains(QLatin1Char('.')))
+            m_reverseDnsSuffix[lastDotComponent(id).toLower()].push_back(entry.id);
+    }
+}
+
+Match WindowMatcher::match(const WindowFacts& window, const ProcessFacts& process) const {
+    for (const QString* name : {&window.instance, &window.windowClass}) {
+        if (name->isEmpty())
+            continue;
+        if (const auto it = m_startupWMClass.find(*name); it != m_startupWMClass.end())
+            return {it->second, MatchRule::StartupWMClass};
+    }
+    for (const QString* name : {&window.instance, &window.windowClass}) {
+        if (name->isEmpty())
+            continue;
+        if (const auto it = m_startupWMClassFolded.find(name->toCaseFolded());
+            it != m_startupWMClassFolded.end())
+            return {it->second, MatchRule::StartupWMClass};
+    }
+
+    if (auto id = known(window.gtkApplicationId))
+        return {id, MatchRule::ApplicationId};
+    if (auto id = byDesktopFile(window.kdeDesktopFile))
+        return {id, MatchRule::ApplicationId};
+
+    for (const QString* name : {&window.instance, &window.windowClass})
+        if (auto id = byName(*name))
+            return {id, MatchRule::ClassName};
+
+    if (process.launchedAs && m_ids.count(*process.launchedAs) != 0)
+        return {process.launchedAs, MatchRule::Process};
+    if (auto id = byDesktopFile(process.launchedDesktopFile))
+        return {id, MatchRule::Process};
+    if (auto id = idFromSystemdUnit(process.systemdUnit))
+        return {id, MatchRule::Process};
+
+    const QString& className = window.windowClass.isEmpty() ? window.instance : window.windowClass;
+    if (className.isEmpty())
+        return {};
+    return {"wmclass:" + className.toStdString(), MatchRule::PseudoId};
+}
+
+std::optional<std::string> WindowMatcher::idFromSystemdUnit(const QString& unit) const {
+    if (!unit.startsWith(QLatin1String("app-")))
+        return std::nullopt;
+    QString name = unit.mid(4);
+    if (name.endsWith(QLatin1String(".service"))) {
+        name.chop(8);
+        name = name.section(QLatin1Char('@'), 0, 0);
+    } else if (name.endsWith(QLatin1String(".scope"))) {
+        name.chop(6);
+        // Scopes end in a random or numeric part after the last dash.
+        name = name.section(QLatin1Char('-'), 0, -2);
+    } else {
+        return std::nullopt;
+    }
+    // "app-<launcher>-<id>": the launcher part is optional, and IDs may contain dashes,
+    // so try the whole rest, then without its first component.
+    const QStringList parts = name.split(QLatin1Char('-'));
+    for (qsizetype skip = 0; skip < std::min<qsizetype>(parts.size(), 2); ++skip) {
+        const QString candidate = unescapeUnit(parts.mid(skip).join(QLatin1Char('-')));
+        if (auto id = known(candidate))
+            return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WindowMatcher::known(const QString& id) const {
+    if (id.isEmpty())
+        return std::nullopt;
+    if (const auto it = m_ids.find(id.toStdString()); it != m_ids.end())
+        return *it;
+    return std::nullopt;
+}
+
+std::optional<std::string> WindowMatcher::byName(const QString& name) const {
+    if (name.isEmpty())
+        return std::nullopt;
+    if (auto id = known(name))
+        return id;
+    QString lower = name.toLower();
+    lower.replace(QLatin1Char(' '), QLatin1Char('-'));
+    if (const auto it = m_lowerCaseIds.find(lower.toStdString()); it != m_lowerCaseIds.end())
+        return it->second;
+    if (const auto it = m_reverseDnsSuffix.find(lower);
+        it != m_reverseDnsSuffix.end() && it->second.size() == 1)
+        return it->second.front();
+    return std::nullopt;
+}
+
+std::optional<std::string> WindowMatcher::byDesktopFile(const QString& path) const {
+    if (path.isEmpty())
+        return std::nullopt;
+    QString base = QFileInfo(path).fileName();
+    if (base.endsWith(QLatin1String(".desktop")))
+        base.chop(8);
+    return known(base);
+}
+
+} // namespace corvane::x11

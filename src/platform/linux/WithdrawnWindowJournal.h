@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+
+namespace corvane::x11 {
+
+// The windows Corvane withdrew, on disk, so they can be mapped again even after a crash.
+// Each window is kept with its WM_CLASS: after an X server restart the same window ID
+// may belong to someone else, and only a window that still carries the class is restored.
+class WithdrawnWindowJournal final {
+public:
+    explicit WithdrawnWindowJournal(QString path);
+
+    // $XDG_STATE_HOME/corvane/withdrawn-windows-<display>.
+    static QString defaultPath(const QString& displayName);
+
+    const std::map<quint32, QString>& windows() const { return m_windows; }
+    void add(quint32 window, const QString& wmClass);
+    void remove(quint32 window);
+
+private:
+    void save() const;
+
+    QString m_path;
+    std::map<quint32, QString> m_windows;
+};
+
+} // namespace corvane::x11

@@ -1,0 +1,11 @@
+#include "platform/linux/X11Accessibility.h"
+
+#include "platform/linux/X11Workspace.h"
+
+namespace corvane::x11 {
+
+void X11Accessibility::forceHide(const RunningApp& app) {
+    m_workspace.forceHide(app);
+}
+
+} // namespace corvane::x11

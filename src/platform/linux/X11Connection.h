@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace corvane::x11 {
+
+// A malloc'ed xcb reply, freed when it goes out of scope.
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reply<T> reply(T* raw) {
+    return Reply<T>(raw, &std::free);
+}
+
+// Atoms Corvane reads and writes, interned once per connection.
+struct Atoms {
+    xcb_atom_t netSupported, netClientList, netClientListStacking, netActiveWindow,
+        netCurrentDesktop, netWmDesktop, netWmPid, netWmName, netWmState, netWmStateHidden,
+        netWmStateSkipTaskbar, netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog,
+        netWmWindowTypeDock, netWmWindowTypeDesktop, netWmWindowTypeSplash, netWmWindowTypeUtility,
+        netWmWindowTypeToolbar, netWmWindowTypeMenu, wmState, wmChangeState, wmClientLeader,
+        utf8String, gtkApplicationId, kdeNetWmDesktopFile, corvaneTimestamp;
+};
+
+// Corvane's own connection to the X server. Its event mask on any window is its own, so
+// it never disturbs what Qt's connection selected; and it works under any Qt platform
+// plugin, which lets tests drive a real X server without a Qt window.
+class X11Connection final : public QObject {
+    Q_OBJECT
+public:
+    // Nothing when the display cannot be opened (none set, or no server).
+    static std::unique_ptr<X11Connection> open(const char* displayName = nullptr);
+    ~X11Connection() override;
+
+    xcb_connection_t* get() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
+    const Atoms& atoms() const { return m_atoms; }
+    const std::string& displayName() const { return m_displayName; }
+
+    // The latest server time seen in an event, for requests that must carry the time of
+    // the user's action (activation). Never 0 once any timed event arrived.
+    xcb_timestamp_t lastUserTime() const { return m_lastTime; }
+    // Asks the server for its current time (one round trip).
+    xcb_timestamp_t serverTime();
+
+    void flush() { xcb_flush(m_connection); }
+    // Handles every event already received.
+    void processEvents();
+    // Waiting for a reply can pull events off the socket without the socket notifier
+    // seeing them; whoever waited calls this so they are handled on the next turn.
+    void processEventsSoon();
+    // Waits until the server has handled every request sent so far.
+    void sync();
+
+    // The 32-bit values of a property; empty when it is absent or the window is gone.
+    std::vector<quint32> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+    xcb_atom_t intern(const char* name);
+
+signals:
+    // Every event, with the "sent" bit cleared from its response type. Errors of
+    // requests for windows that vanished arrive here too, as type 0; most ignore them.
+    void event(const xcb_generic_event_t* event);
+
+private:
+    X11Connection(xcb_connection_t* connection, int screen, std::string displayName);
+    void internAtoms();
+    void noteTime(const xcb_generic_event_t* event);
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = 0;
+    xcb_window_t m_timeWindow = 0;
+    Atoms m_atoms{};
+    std::string m_displayName;
+    xcb_timestamp_t m_lastTime = 0;
+    QSocketNotifier* m_notifier = nullptr;
+    std::vector<Reply<xcb_generic_event_t>> m_deferred;
+    bool m_processPosted = false;
+};
+
+} // namespace corvane::x11

@@ -1,0 +1,670 @@
+#include "platform/linux/X11Workspace.h"
+
+#include "platform/linux/ExecCommand.h"
+#include "platform/linux/WithdrawnWindowJournal.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/XdgApplicationCatalog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <xcb/res.h>
+
+#include <algorithm>
+
+namespace corvane::x11 {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long an open() waits for the window manager to confirm an activation, and for a
+// launched application to show its first window, before its completion runs anyway.
+constexpr Scheduler::Duration kActivationWait = 1s;
+constexpr Scheduler::Duration kLaunchWait = 8s;
+// Following transient-for and group-leader links stops after this many steps (cycles).
+constexpr int kMaxOwnerDepth = 8;
+
+constexpr quint32 kIconicState = 3;
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+
+QString propertyText(xcb_get_property_reply_t* property) {
+    if (!property || property->format != 8)
+        return {};
+    const auto* data = static_cast<const char*>(xcb_get_property_value(property));
+    const int length = xcb_get_property_value_length(property);
+    return QString::fromUtf8(data, qstrnlen(data, static_cast<uint>(length)));
+}
+
+// WM_CLASS holds the instance and the class name, each ending in a NUL byte.
+std::pair<QString, QString> wmClassNames(xcb_get_property_reply_t* property) {
+    if (!property || property->format != 8)
+        return {};
+    const auto* data = static_cast<const char*>(xcb_get_property_value(property));
+    const QList<QByteArray> parts =
+        QByteArray(data, xcb_get_property_value_length(property)).split('\0');
+    return {QString::fromUtf8(parts.value(0)), QString::fromUtf8(parts.value(1))};
+}
+
+std::vector<quint32> propertyValues(xcb_get_property_reply_t* property) {
+    if (!property || property->format != 32)
+        return {};
+    const auto* values = static_cast<const quint32*>(xcb_get_property_value(property));
+    return {values, values + xcb_get_property_value_length(property) / 4};
+}
+
+ProcessFacts readProcessFacts(qint64 pid) {
+    ProcessFacts facts;
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    QFile environ(proc + QLatin1String("environ"));
+    if (environ.open(QIODevice::ReadOnly)) {
+        QString desktopFile;
+        qint64 desktopFilePid = 0;
+        for (const QByteArray& variable : environ.read(1 << 20).split('\0')) {
+            if (variable.startsWith("GIO_LAUNCHED_DESKTOP_FILE="))
+                desktopFile = QString::fromUtf8(variable.mid(26));
+            else if (variable.startsWith("GIO_LAUNCHED_DESKTOP_FILE_PID="))
+                desktopFilePid = variable.mid(30).toLongLong();
+        }
+        // Children inherit the variable; only the process it was set for is evidence.
+        if (desktopFilePid == pid)
+            facts.launchedDesktopFile = desktopFile;
+    }
+    QFile cgroup(proc + QLatin1String("cgroup"));
+    if (cgroup.open(QIODevice::ReadOnly)) {
+        const QByteArray line = cgroup.readLine(4096).trimmed();
+        facts.systemdUnit = QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1));
+    }
+    return facts;
+}
+
+void sendClientMessage(X11Connection& x, xcb_window_t window, xcb_atom_t type,
+                       std::array<quint32, 5> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(x.get(), 0, x.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+}
+
+} // namespace
+
+struct X11Workspace::Window {
+    xcb_window_t id = 0;
+    WindowFacts facts;
+    qint64 pid = 0;
+    xcb_window_t transientFor = 0;
+    xcb_window_t leader = 0;
+    // Normal or dialog, and shown in taskbars: what makes its application "regular".
+    bool normal = false;
+    Match match;
+    quint64 lastActive = 0;
+    quint64 app = 0;
+};
+
+struct X11Workspace::App {
+    RunningApp app;
+    std::vector<xcb_window_t> windows;
+};
+
+struct X11Workspace::PendingOpen {
+    quint64 serial = 0;
+    // The running instance being activated; 0 while waiting for a launch.
+    quint64 handle = 0;
+    std::string id;
+    Completion completion;
+};
+
+X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationCatalog& catalog,
+                           Scheduler& scheduler, QObject* parent)
+    : Workspace(parent)
+    , m_x(connection)
+    , m_catalog(catalog)
+    , m_scheduler(scheduler)
+    , m_journal(std::make_unique<WithdrawnWindowJournal>(
+          WithdrawnWindowJournal::defaultPath(QString::fromStdString(connection.displayName())))) {
+    const auto* extension = xcb_get_extension_data(m_x.get(), &xcb_res_id);
+    m_hasXRes = extension && extension->present;
+
+    rebuildMatcher();
+    connect(&catalog, &ApplicationCatalog::changed, this, [this] {
+        rebuildMatcher();
+        regroup();
+    });
+    connect(&m_x, &X11Connection::event, this, &X11Workspace::onEvent);
+
+    restoreWithdrawn();
+    refreshClientList();
+    refreshActiveWindow();
+}
+
+X11Workspace::~X11Workspace() = default;
+
+void X11Workspace::rebuildMatcher() {
+    m_matcher = std::make_unique<WindowMatcher>(m_catalog.entries());
+    std::vector<xcb_window_t> all;
+    for (const auto& [id, window] : m_windows)
+        all.push_back(id);
+    matchWindows(all);
+}
+
+void X11Workspace::onEvent(const xcb_generic_event_t* event) {
+    if (event->response_type != XCB_PROPERTY_NOTIFY)
+        return;
+    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    if (notify->window != m_x.root())
+        return;
+    if (notify->atom == m_x.atoms().netClientList)
+        refreshClientList();
+    else if (notify->atom == m_x.atoms().netActiveWindow)
+        refreshActiveWindow();
+}
+
+void X11Workspace::refreshClientList() {
+    const auto list = m_x.cardinals(m_x.root(), m_x.atoms().netClientList, XCB_ATOM_WINDOW);
+    const std::set<xcb_window_t> listed(list.begin(), list.end());
+
+    std::vector<xcb_window_t> added;
+    for (const xcb_window_t window : list)
+        if (m_windows.count(window) == 0)
+            added.push_back(window);
+    // Withdrawn windows leave the list but still belong to their application.
+    std::erase_if(m_windows, [&](const auto& entry) {
+        return listed.count(entry.first) == 0 && m_journal->windows().count(entry.first) == 0;
+    });
+    readNewWindows(added);
+    regroup();
+    m_x.processEventsSoon();
+}
+
+void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
+    if (windows.empty())
+        return;
+    xcb_connection_t* c = m_x.get();
+    const Atoms& atoms = m_x.atoms();
+    struct Cookies {
+        xcb_get_property_cookie_t wmClass, transientFor, leader, type, state, pid, gtkId, kdeFile;
+        xcb_res_query_client_ids_cookie_t xres;
+    };
+    const auto get = [c](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+        return xcb_get_property(c, 0, window, property, type, 0, 1024);
+    };
+    // All requests first, then all replies: one round trip however many windows appeared.
+    std::vector<Cookies> cookies;
+    cookies.reserve(windows.size());
+    for (const xcb_window_t window : windows) {
+        Cookies k{};
+        k.wmClass = get(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+        k.transientFor = get(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+        k.leader = get(window, atoms.wmClientLeader, XCB_ATOM_WINDOW);
+        k.type = get(window, atoms.netWmWindowType, XCB_ATOM_ATOM);
+        k.state = get(window, atoms.netWmState, XCB_ATOM_ATOM);
+        k.pid = get(window, atoms.netWmPid, XCB_ATOM_CARDINAL);
+        k.gtkId = get(window, atoms.gtkApplicationId, XCB_GET_PROPERTY_TYPE_ANY);
+        k.kdeFile = get(window, atoms.kdeNetWmDesktopFile, XCB_GET_PROPERTY_TYPE_ANY);
+        if (m_hasXRes) {
+            xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            k.xres = xcb_res_query_client_ids(c, 1, &spec);
+        }
+        cookies.push_back(k);
+    }
+
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const Cookies& k = cookies[i];
+        // A window that vanished meanwhile answers with errors: it is simply not added.
+        const auto fetch = [c](xcb_get_property_cookie_t cookie) {
+            return reply(xcb_get_property_reply(c, cookie, nullptr));
+        };
+        auto wmClass = fetch(k.wmClass);
+        auto transientFor = fetch(k.transientFor);
+        auto leader = fetch(k.leader);
+        auto type = fetch(k.type);
+        auto state = fetch(k.state);
+        auto pid = fetch(k.pid);
+        auto gtkId = fetch(k.gtkId);
+        auto kdeFile = fetch(k.kdeFile);
+        qint64 xresPid = 0;
+        if (m_hasXRes) {
+            auto ids = reply(xcb_res_query_client_ids_reply(c, k.xres, nullptr));
+            if (ids) {
+                for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem > 0;
+                     xcb_res_client_id_value_next(&it)) {
+                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+                        xcb_res_client_id_value_value_length(it.data) >= 1)
+                        xresPid = *xcb_res_client_id_value_value(it.data);
+                }
+            }
+        }
+        if (!wmClass && !type && !pid)
+            continue;
+
+        Window window;
+        window.id = windows[i];
+        std::tie(window.facts.instance, window.facts.windowClass) = wmClassNames(wmClass.get());
+        window.facts.gtkApplicationId = propertyText(gtkId.get());
+        window.facts.kdeDesktopFile = propertyText(kdeFile.get());
+        const auto pidValues = propertyValues(pid.get());
+        window.pid = xresPid > 0 ? xresPid : (pidValues.empty() ? 0 : pidValues.front());
+        if (window.pid == ownPid)
+            continue;
+        const auto transient = propertyValues(transientFor.get());
+        window.transientFor = transient.empty() ? 0 : transient.front();
+        const auto leaders = propertyValues(leader.get());
+        window.leader = leaders.empty() ? 0 : leaders.front();
+
+        // The first type the window names that we know decides; none means normal
+        // (or dialog, for a transient), per EWMH.
+        bool normalType = true;
+        for (const quint32 atom : propertyValues(type.get())) {
+            if (atom == atoms.netWmWindowTypeNormal || atom == atoms.netWmWindowTypeDialog)
+                break;
+            if (atom == atoms.netWmWindowTypeDock || atom == atoms.netWmWindowTypeDesktop ||
+                atom == atoms.netWmWindowTypeSplash || atom == atoms.netWmWindowTypeUtility ||
+                atom == atoms.netWmWindowTypeToolbar || atom == atoms.netWmWindowTypeMenu) {
+                normalType = false;
+                break;
+            }
+        }
+        const auto states = propertyValues(state.get());
+        const bool skipTaskbar =
+            std::find(states.begin(), states.end(), atoms.netWmStateSkipTaskbar) != states.end();
+        window.normal = normalType && !skipTaskbar;
+        m_windows.emplace(window.id, std::move(window));
+    }
+    // Matching may read /proc: once per new window, after the round trip.
+    matchWindows(windows);
+}
+
+void X11Workspace::matchWindows(const std::vector<xcb_window_t>& windows) {
+    for (const xcb_window_t id : windows) {
+        const auto it = m_windows.find(id);
+        if (it == m_windows.end())
+            continue;
+        Window& window = it->second;
+        window.match = m_matcher->match(window.facts, {});
+        if (window.match.rule == MatchRule::PseudoId || window.match.rule == MatchRule::None) {
+            ProcessFacts process = window.pid > 0 ? readProcessFacts(window.pid) : ProcessFacts{};
+            if (const auto launched = m_launchedPids.find(window.pid);
+                launched != m_launchedPids.end())
+                process.launchedAs = launched->second;
+            window.match = m_matcher->match(window.facts, process);
+        }
+    }
+}
+
+const X11Workspace::Window* X11Workspace::ownerOf(const Window& window) const {
+    const Window* current = &window;
+    for (int depth = 0; depth < kMaxOwnerDepth; ++depth) {
+        const Window* next = nullptr;
+        for (const xcb_window_t link : {current->transientFor, current->leader}) {
+            if (link == 0 || link == current->id)
+                continue;
+            if (const auto it = m_windows.find(link); it != m_windows.end()) {
+                next = &it->second;
+                break;
+            }
+        }
+        if (!next || next == &window)
+            break;
+        current = next;
+    }
+    return current == &window ? nullptr : current;
+}
+
+void X11Workspace::regroup() {
+    std::map<quint64, App> apps;
+    std::map<std::pair<std::string, qint64>, quint64> handles;
+    for (auto& [id, window] : m_windows) {
+        const Window* owner = ownerOf(window);
+        const Window& decisive = owner ? *owner : window;
+        const std::optional<std::string>& appId = decisive.match.id;
+        const qint64 pid = decisive.pid != 0 ? decisive.pid : window.pid;
+        // Windows we cannot name still form an application (without ID), one per process.
+        const auto key = std::make_pair(appId.value_or(std::string()), pid);
+        quint64 handle = 0;
+        if (const auto known = handles.find(key); known != handles.end())
+            handle = known->second;
+        else if (const auto old = m_appHandles.find(key); old != m_appHandles.end())
+            handle = old->second;
+        else
+            handle = m_nextHandle++;
+        handles[key] = handle;
+
+        App& app = apps[handle];
+        app.app.handle = handle;
+        app.app.id = appId;
+        app.app.pid = pid;
+        if (window.normal)
+            app.app.policy = ActivationPolicy::Regular;
+        else if (app.windows.empty())
+            app.app.policy = ActivationPolicy::Accessory;
+        app.windows.push_back(id);
+        window.app = handle;
+    }
+
+    std::vector<RunningApp> launched, terminated;
+    for (const auto& [handle, app] : apps)
+        if (m_apps.count(handle) == 0)
+            launched.push_back(app.app);
+    for (const auto& [handle, app] : m_apps)
+        if (apps.count(handle) == 0)
+            terminated.push_back(app.app);
+    m_apps = std::move(apps);
+    m_appHandles = std::move(handles);
+
+    for (const RunningApp& app : terminated) {
+        if (app.pid != 0)
+            m_launchedPids.erase(app.pid);
+        emit applicationTerminated(app);
+    }
+    for (const RunningApp& app : launched) {
+        emit applicationLaunched(app);
+        finishOpens(app);
+    }
+}
+
+void X11Workspace::refreshActiveWindow() {
+    const auto active = m_x.cardinals(m_x.root(), m_x.atoms().netActiveWindow, XCB_ATOM_WINDOW);
+    const xcb_window_t window = active.empty() ? 0 : active.front();
+    if (window == m_activeWindow)
+        return;
+    m_activeWindow = window;
+    const auto it = m_windows.find(window);
+    if (it == m_windows.end())
+        return;
+    it->second.lastActive = ++m_activationCounter;
+    const auto app = m_apps.find(it->second.app);
+    if (app == m_apps.end())
+        return;
+    emit applicationActivated(app->second.app);
+    finishOpens(app->second.app);
+}
+
+std::vector<RunningApp> X11Workspace::runningApplications() const {
+    std::vector<RunningApp> result;
+    result.reserve(m_apps.size());
+    for (const auto& [handle, app] : m_apps)
+        result.push_back(app.app);
+    return result;
+}
+
+std::vector<xcb_window_t> X11Workspace::windowsOf(const RunningApp& app, bool normalOnly) const {
+    const auto it = m_apps.find(app.handle);
+    if (it == m_apps.end())
+        return {};
+    std::vector<xcb_window_t> result;
+    for (const xcb_window_t id : it->second.windows)
+        if (!normalOnly || m_windows.at(id).normal)
+            result.push_back(id);
+    return result;
+}
+
+std::vector<quint32> X11Workspace::wmStates(const std::vector<xcb_window_t>& windows) const {
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(windows.size());
+    for (const xcb_window_t window : windows)
+        cookies.push_back(
+            xcb_get_property(m_x.get(), 0, window, m_x.atoms().wmState, m_x.atoms().wmState, 0, 2));
+    std::vector<quint32> states;
+    states.reserve(windows.size());
+    for (const auto cookie : cookies) {
+        const auto values =
+            propertyValues(reply(xcb_get_property_reply(m_x.get(), cookie, nullptr)).get());
+        // No WM_STATE: withdrawn, or the window is gone.
+        states.push_back(values.empty() ? 0 : values.front());
+    }
+    m_x.processEventsSoon();
+    return states;
+}
+
+bool X11Workspace::hide(const RunningApp& app) {
+    if (m_apps.count(app.handle) == 0)
+        return false;
+    for (const xcb_window_t window : windowsOf(app, true))
+        if (m_journal->windows().count(window) == 0)
+            sendClientMessage(m_x, window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
+    m_x.flush();
+    return true;
+}
+
+void X11Workspace::unhide(const RunningApp& app) {
+    const auto windows = windowsOf(app, false);
+    const auto states = wmStates(windows);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const bool withdrawn = m_journal->windows().count(windows[i]) != 0;
+        // Mapping an iconic window asks the window manager to restore it (ICCCM).
+        if (withdrawn || states[i] == kIconicState)
+            xcb_map_window(m_x.get(), windows[i]);
+        if (withdrawn)
+            m_journal->remove(windows[i]);
+    }
+    m_x.flush();
+}
+
+bool X11Workspace::isHidden(const RunningApp& app) const {
+    const auto windows = windowsOf(app, true);
+    if (windows.empty())
+        return false;
+    const auto states = wmStates(windows);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const bool withdrawn = m_journal->windows().count(windows[i]) != 0;
+        if (!withdrawn && states[i] != kIconicState && states[i] != 0)
+            return false;
+    }
+    return true;
+}
+
+bool X11Workspace::isTerminated(const RunningApp& app) const {
+    return m_apps.count(app.handle) == 0;
+}
+
+std::set<qint64> X11Workspace::pidsWithWindowsOnScreen() const {
+    const auto current =
+        m_x.cardinals(m_x.root(), m_x.atoms().netCurrentDesktop, XCB_ATOM_CARDINAL);
+    std::vector<xcb_window_t> windows;
+    for (const auto& [id, window] : m_windows)
+        if (window.normal && window.pid > 0)
+            windows.push_back(id);
+
+    std::vector<xcb_get_window_attributes_cookie_t> attributes;
+    std::vector<xcb_get_property_cookie_t> desktops;
+    for (const xcb_window_t window : windows) {
+        attributes.push_back(xcb_get_window_attributes(m_x.get(), window));
+        desktops.push_back(xcb_get_property(m_x.get(), 0, window, m_x.atoms().netWmDesktop,
+                                            XCB_ATOM_CARDINAL, 0, 1));
+    }
+    const auto states = wmStates(windows);
+    std::set<qint64> pids;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        auto attribute = reply(xcb_get_window_attributes_reply(m_x.get(), attributes[i], nullptr));
+        const auto desktop =
+            propertyValues(reply(xcb_get_property_reply(m_x.get(), desktops[i], nullptr)).get());
+        if (!attribute || attribute->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        if (states[i] == kIconicState)
+            continue;
+        const bool onCurrentDesktop = desktop.empty() || current.empty() ||
+                                      desktop.front() == kAllDesktops ||
+                                      desktop.front() == current.front();
+        if (onCurrentDesktop)
+            pids.insert(m_windows.at(windows[i]).pid);
+    }
+    return pids;
+}
+
+void X11Workspace::open(const InstalledApp& app, Completion completion) {
+    const App* running = nullptr;
+    for (const auto& [handle, candidate] : m_apps) {
+        if (candidate.app.id == app.id) {
+            running = &candidate;
+            if (candidate.app.policy == ActivationPolicy::Regular)
+                break;
+        }
+    }
+    if (!running) {
+        launch(app, std::move(completion));
+        return;
+    }
+    const quint64 serial = ++m_activationCounter;
+    m_pendingOpens.push_back({serial, running->app.handle, app.id, std::move(completion)});
+    activate(*running);
+    expireOpenAfter(serial, kActivationWait);
+}
+
+void X11Workspace::activate(const App& app) {
+    xcb_window_t target = 0;
+    quint64 latest = 0;
+    for (const xcb_window_t id : app.windows) {
+        const Window& window = m_windows.at(id);
+        if (!window.normal && target != 0)
+            continue;
+        if (target == 0 || window.lastActive > latest) {
+            target = id;
+            latest = window.lastActive;
+        }
+    }
+    if (target == 0)
+        return;
+    if (m_journal->windows().count(target) != 0) {
+        xcb_map_window(m_x.get(), target);
+        m_journal->remove(target);
+    }
+    // Source 2: the request comes from the user through a pager-like tool, with the
+    // server's current time, so focus-stealing prevention lets it through.
+    sendClientMessage(m_x, target, m_x.atoms().netActiveWindow,
+                      {2, m_x.serverTime(), m_activeWindow, 0, 0});
+    m_x.flush();
+}
+
+void X11Workspace::launch(const InstalledApp& app, Completion completion) {
+    const auto finishSoon = [this](Completion done) {
+        if (done)
+            m_scheduler.soon(this, std::move(done));
+    };
+    const xdg::DesktopEntry* entry = m_catalog.entry(app.id);
+    const auto command = entry ? xdg::ExecCommand::parse(*entry) : std::nullopt;
+    if (!command) {
+        qWarning("corvane: cannot launch %s: no usable Exec line", app.id.c_str());
+        finishSoon(std::move(completion));
+        return;
+    }
+    QProcess process;
+    process.setProgram(command->program);
+    process.setArguments(command->arguments);
+    process.setWorkingDirectory(entry->workingDirectory.isEmpty() ? QDir::homePath()
+                                                                  : entry->workingDirectory);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry->location);
+    process.setProcessEnvironment(environment);
+    // Whatever the application prints is its own business, not Corvane's terminal's.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        qWarning("corvane: cannot launch %s: %s", app.id.c_str(),
+                 qPrintable(process.errorString()));
+        finishSoon(std::move(completion));
+        return;
+    }
+    m_launchedPids[pid] = app.id;
+    const quint64 serial = ++m_activationCounter;
+    m_pendingOpens.push_back({serial, 0, app.id, std::move(completion)});
+    expireOpenAfter(serial, kLaunchWait);
+}
+
+void X11Workspace::expireOpenAfter(quint64 serial, Scheduler::Duration wait) {
+    m_scheduler.after(wait, this, [this, serial] {
+        const auto it = std::find_if(m_pendingOpens.begin(), m_pendingOpens.end(),
+                                     [&](const auto& open) { return open.serial == serial; });
+        if (it == m_pendingOpens.end())
+            return;
+        Completion late = std::move(it->completion);
+        m_pendingOpens.erase(it);
+        if (late)
+            late();
+    });
+}
+
+void X11Workspace::finishOpens(const RunningApp& app) {
+    std::vector<Completion> done;
+    std::erase_if(m_pendingOpens, [&](PendingOpen& open) {
+        const bool finished =
+            open.handle == app.handle || (open.handle == 0 && app.id && open.id == *app.id);
+        if (finished && open.completion)
+            done.push_back(std::move(open.completion));
+        return finished;
+    });
+    for (auto& completion : done)
+        m_scheduler.soon(this, std::move(completion));
+}
+
+void X11Workspace::forceHide(const RunningApp& app) {
+    for (const xcb_window_t window : windowsOf(app, true)) {
+        if (m_journal->windows().count(window) != 0)
+            continue;
+        const Window& facts = m_windows.at(window);
+        // Journal first: should Corvane die right after the unmap, the next start still
+        // knows to bring the window back.
+        m_journal->add(window, facts.facts.windowClass);
+        xcb_unmap_window(m_x.get(), window);
+    }
+    m_x.flush();
+}
+
+void X11Workspace::restoreWithdrawn() {
+    const auto journaled = m_journal->windows();
+    for (const auto& [window, wmClass] : journaled) {
+        auto property = reply(xcb_get_property_reply(
+            m_x.get(),
+            xcb_get_property(m_x.get(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024),
+            nullptr));
+        if (property && wmClassNames(property.get()).second == wmClass)
+            xcb_map_window(m_x.get(), window);
+        m_journal->remove(window);
+    }
+    m_x.flush();
+}
+
+std::vector<X11Workspace::AppReport> X11Workspace::report() {
+    std::vector<AppReport> reports;
+    for (const auto& [handle, app] : m_apps) {
+        AppReport entry;
+        entry.app = app.app;
+        if (app.app.id) {
+            if (const auto installed = m_catalog.application(*app.app.id))
+                entry.name = installed->displayName;
+        }
+        entry.hidden = isHidden(app.app);
+        const auto states = wmStates(app.windows);
+        for (std::size_t i = 0; i < app.windows.size(); ++i) {
+            const Window& window = m_windows.at(app.windows[i]);
+            const Window* owner = ownerOf(window);
+            WindowReport line;
+            line.window = window.id;
+            line.instance = window.facts.instance;
+            line.windowClass = window.facts.windowClass;
+            line.title = propertyText(
+                reply(xcb_get_property_reply(m_x.get(),
+                                             xcb_get_property(m_x.get(), 0, window.id,
+                                                              m_x.atoms().netWmName,
+                                                              m_x.atoms().utf8String, 0, 256),
+                                             nullptr))
+                    .get());
+            line.rule = (owner ? *owner : window).match.rule;
+            line.owner = owner ? owner->id : 0;
+            line.normal = window.normal;
+            line.iconic = states[i] == kIconicState;
+            entry.windows.push_back(line);
+        }
+        reports.push_back(std::move(entry));
+    }
+    return reports;
+}
+
+} // namespace corvane::x11

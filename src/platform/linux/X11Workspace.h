@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+#include "platform/Workspace.h"
+#include "platform/linux/WindowMatcher.h"
+
+#include <xcb/xcb.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane::xdg {
+class XdgApplicationCatalog;
+}
+
+namespace corvane::x11 {
+
+class X11Connection;
+class WithdrawnWindowJournal;
+
+// Running applications on an X11 desktop with an EWMH window manager: the managed
+// top-level windows (_NET_CLIENT_LIST), each matched to a desktop-file ID and grouped by
+// application and process. Hiding iconifies, unhiding maps the iconified windows again,
+// activation goes through _NET_ACTIVE_WINDOW. Corvane's own windows are never listed.
+class X11Workspace final : public Workspace {
+    Q_OBJECT
+public:
+    X11Workspace(X11Connection& connection, const xdg::XdgApplicationCatalog& catalog,
+                 Scheduler& scheduler, QObject* parent = nullptr);
+    ~X11Workspace() override;
+
+    // How one window was seen, for `corvane --apps`.
+    struct WindowReport {
+        xcb_window_t window = 0;
+        QString instance, windowClass, title;
+        MatchRule rule = MatchRule::None;
+        // The window whose match this one took (transient for, or group leader); 0 = itself.
+        xcb_window_t owner = 0;
+        bool normal = false;
+        bool iconic = false;
+    };
+    struct AppReport {
+        RunningApp app;
+        QString name;
+        bool hidden = false;
+        std::vector<WindowReport> windows;
+    };
+    std::vector<AppReport> report();
+
+    // The stronger hide for applications that ignore iconify requests: their windows are
+    // withdrawn (unmapped) and written to a journal, so unhide() — or the next start of
+    // Corvane, should it crash first — maps them again.
+    void forceHide(const RunningApp& app);
+
+    std::vector<RunningApp> runningApplications() const override;
+    bool hide(const RunningApp& app) override;
+    void unhide(const RunningApp& app) override;
+    bool isHidden(const RunningApp& app) const override;
+    bool isTerminated(const RunningApp& app) const override;
+    std::set<qint64> pidsWithWindowsOnScreen() const override;
+    void open(const InstalledApp& app, Completion completion) override;
+
+private:
+    struct Window;
+    struct App;
+    struct PendingOpen;
+
+    void onEvent(const xcb_generic_event_t* event);
+    void rebuildMatcher();
+    void refreshClientList();
+    void refreshActiveWindow();
+    void readNewWindows(const std::vector<xcb_window_t>& windows);
+    void matchWindows(const std::vector<xcb_window_t>& windows);
+    void regroup();
+    const Window* ownerOf(const Window& window) const;
+    std::vector<xcb_window_t> windowsOf(const RunningApp& app, bool normalOnly) const;
+    std::vector<quint32> wmStates(const std::vector<xcb_window_t>& windows) const;
+    void activate(const App& app);
+    void launch(const InstalledApp& app, Completion completion);
+    void expireOpenAfter(quint64 serial, Scheduler::Duration wait);
+    void finishOpens(const RunningApp& app);
+    void restoreWithdrawn();
+
+    X11Connection& m_x;
+    const xdg::XdgApplicationCatalog& m_catalog;
+    Scheduler& m_scheduler;
+    std::unique_ptr<WindowMatcher> m_matcher;
+    std::unique_ptr<WithdrawnWindowJournal> m_journal;
+    std::map<xcb_window_t, Window> m_windows;
+    std::map<quint64, App> m_apps;
+    std::map<std::pair<std::string, qint64>, quint64> m_appHandles;
+    std::map<qint64, std::string> m_launchedPids;
+    std::vector<PendingOpen> m_pendingOpens;
+    quint64 m_nextHandle = 1;
+    quint64 m_activationCounter = 0;
+    xcb_window_t m_activeWindow = 0;
+    bool m_hasXRes = false;
+};
+
+} // namespace corvane::x11

@@ -1,0 +1,69 @@
+#include "platform/linux/X11HotKeyService.h"
+
+#include "X11Session.h"
+
+#include <QSignalSpy>
+
+namespace corvane::x11 {
+namespace {
+
+const KeyChord kAlt2{Qt::Key_2, Qt::AltModifier};
+const KeyChord kAlt3{Qt::Key_3, Qt::AltModifier};
+
+class X11HotKeyServiceTest : public X11Session {
+protected:
+    void press(const char* keys) {
+        spawn(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+        m_clients.back()->waitForFinished(5000);
+    }
+};
+
+TEST_F(X11HotKeyServiceTest, GrabbedChordsFireOncePerPressWhateverTheLocks) {
+    X11HotKeyService hotKeys(*m_x);
+    const auto handle = hotKeys.grab(kAlt2);
+    ASSERT_TRUE(handle);
+    QSignalSpy pressed(&hotKeys, &HotKeyService::pressed);
+
+    press("alt+2");
+    ASSERT_TRUE(waitFor([&] { return pressed.count() == 1; }));
+    EXPECT_EQ(pressed.at(0).at(0).value<HotKeyService::Handle>(), *handle);
+
+    // With Num Lock on the grab still holds; a digit without Alt does not fire.
+    press("Num_Lock");
+    press("alt+2");
+    press("2");
+    press("Num_Lock");
+    ASSERT_TRUE(waitFor([&] { return pressed.count() == 2; }));
+    settle();
+    EXPECT_EQ(pressed.count(), 2);
+
+    hotKeys.release(*handle);
+    press("alt+2");
+    settle();
+    EXPECT_EQ(pressed.count(), 2);
+}
+
+TEST_F(X11HotKeyServiceTest, AChordAnotherClientHoldsIsTaken) {
+    auto other = X11Connection::open();
+    ASSERT_TRUE(other);
+    X11HotKeyService otherClient(*other);
+    ASSERT_TRUE(otherClient.grab(kAlt3));
+
+    X11HotKeyService hotKeys(*m_x);
+    EXPECT_FALSE(hotKeys.grab(kAlt3));
+    const auto alt2 = hotKeys.grab(kAlt2);
+    ASSERT_TRUE(alt2);
+
+    // Our failed attempt released nothing of the other client's.
+    QSignalSpy otherPressed(&otherClient, &HotKeyService::pressed);
+    QSignalSpy pressed(&hotKeys, &HotKeyService::pressed);
+    press("alt+3");
+    press("alt+2");
+    ASSERT_TRUE(waitFor([&] {
+        other->processEvents();
+        return otherPressed.count() == 1 && pressed.count() == 1;
+    }));
+}
+
+} // namespace
+} // namespace corvane::x11

@@ -1,0 +1,112 @@
+#include "X11Session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <csignal>
+
+namespace corvane::x11 {
+
+namespace {
+
+QString readSessionDisplay() {
+    QFile file(qEnvironmentVariable("CORVANE_X11_SESSION") + QLatin1String("/display"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+void writeEntry(const QString& folder, const QString& id, const QString& contents) {
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + id + QLatin1String(".desktop"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents.toUtf8());
+}
+
+} // namespace
+
+void X11Session::SetUp() {
+    const QString display = readSessionDisplay();
+    if (display.isEmpty())
+        GTEST_SKIP() << "no X session (run through ctest: the x11_session fixture starts one)";
+    qputenv("DISPLAY", display.toUtf8());
+
+    // Journals and anything else written under the user's folders stay in the test's.
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_STATE_HOME", (m_home->path() + QLatin1String("/state")).toUtf8());
+    const QString applications = m_home->path() + QLatin1String("/share/applications");
+    writeEntry(applications, "corvane-test-alpha",
+               "[Desktop Entry]\nType=Application\nName=Alpha\n"
+               "Exec=xterm -class AlphaTerm -title Alpha\nStartupWMClass=AlphaTerm\n");
+    writeEntry(applications, "corvane-test-beta",
+               "[Desktop Entry]\nType=Application\nName=Beta\n"
+               "Exec=xterm -class BetaTerm -title Beta\nStartupWMClass=BetaTerm\n");
+    m_catalog = std::make_unique<xdg::XdgApplicationCatalog>(
+        QStringList{m_home->path() + QLatin1String("/share")}, QStringList{});
+
+    m_x = X11Connection::open();
+    ASSERT_TRUE(m_x) << "cannot open " << display.toStdString();
+}
+
+void X11Session::TearDown() {
+    for (const auto& client : m_clients) {
+        client->kill();
+        client->waitForFinished(2000);
+    }
+    m_clients.clear();
+}
+
+qint64 X11Session::spawn(const QString& program, const QStringList& arguments) {
+    auto client = std::make_unique<QProcess>();
+    client->start(program, arguments);
+    EXPECT_TRUE(client->waitForStarted(5000)) << program.toStdString();
+    const qint64 pid = client->processId();
+    m_clients.push_back(std::move(client));
+    return pid;
+}
+
+qint64 X11Session::spawnTerminal(const QString& windowClass) {
+    return spawn(QStringLiteral("xterm"),
+                 {QStringLiteral("-class"), windowClass, QStringLiteral("-title"), windowClass});
+}
+
+void X11Session::kill(qint64 pid) {
+    for (const auto& client : m_clients) {
+        if (client->processId() == pid) {
+            client->kill();
+            client->waitForFinished(2000);
+            return;
+        }
+    }
+    // Not started by the test (launched by the code under test).
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+bool X11Session::waitFor(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds)
+            return false;
+        // Block in the event loop until something arrives (bounded), then look again.
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_x->processEvents();
+        m_scheduler.runDue();
+    }
+    return true;
+}
+
+void X11Session::settle() {
+    m_x->sync();
+    m_x->processEvents();
+    QCoreApplication::processEvents();
+    m_scheduler.runDue();
+}
+
+} // namespace corvane::x11

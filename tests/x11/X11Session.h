@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/fake/ManualScheduler.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/XdgApplicationCatalog.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace corvane::x11 {
+
+// A test on the shared Xvfb + openbox session, with its own data folder holding the
+// desktop entries of two test applications:
+//   corvane-test-alpha   xterm with the class AlphaTerm (StartupWMClass=AlphaTerm)
+//   corvane-test-beta    xterm with the class BetaTerm
+// Clients the test starts are killed when it ends.
+class X11Session : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts a client; its PID.
+    qint64 spawn(const QString& program, const QStringList& arguments);
+    qint64 spawnTerminal(const QString& windowClass);
+    void kill(qint64 pid);
+    // Runs both event loops (Qt's and the X connection's) until `done` holds or the
+    // deadline passes; returns whether it holds. Waits on a real X server, never a sleep.
+    bool waitFor(const std::function<bool()>& done, int milliseconds = 8000);
+    // Advances the manual clock after letting X events arrive.
+    void settle();
+
+    std::unique_ptr<X11Connection> m_x;
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<xdg::XdgApplicationCatalog> m_catalog;
+    ManualScheduler m_scheduler;
+    std::vector<std::unique_ptr<QProcess>> m_clients;
+};
+
+} // namespace corvane::x11
