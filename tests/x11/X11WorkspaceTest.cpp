@@ -35,6 +35,15 @@ protected:
         EXPECT_TRUE(waitFor([&] { return app(id).has_value(); })) << id;
         return app(id).value_or(RunningApp{});
     }
+    std::optional<std::string> activeApp() {
+        const auto active =
+            m_x->cardinals(m_x->root(), m_x->atoms().netActiveWindow, XCB_ATOM_WINDOW);
+        for (const auto& report : m_workspace->report())
+            for (const auto& window : report.windows)
+                if (!active.empty() && window.window == active.front())
+                    return report.app.id;
+        return std::nullopt;
+    }
     bool onScreen(const RunningApp& running) {
         return m_workspace->pidsWithWindowsOnScreen().count(running.pid) != 0;
     }
@@ -102,8 +111,17 @@ TEST_F(X11WorkspaceTest, HidesAndUnhidesWithoutLosingWindows) {
     EXPECT_TRUE(onScreen(beta));
     EXPECT_FALSE(m_workspace->isHidden(beta));
 
+    // Restoring a window must leave the active one alone: activations are what the
+    // group remembers as its front application.
+    m_workspace->open(*m_catalog->application("corvane-test-beta"), {});
+    ASSERT_TRUE(waitFor([&] { return activeApp() == "corvane-test-beta"; }));
+    QSignalSpy activated(m_workspace.get(), &Workspace::applicationActivated);
     m_workspace->unhide(alpha);
     ASSERT_TRUE(waitFor([&] { return !m_workspace->isHidden(alpha) && onScreen(alpha); }));
+    m_scheduler.advance(1s);
+    settle();
+    EXPECT_EQ(activeApp(), "corvane-test-beta");
+    EXPECT_EQ(activated.count(), 0);
     EXPECT_FALSE(m_workspace->isTerminated(alpha));
 }
 

@@ -26,7 +26,10 @@ constexpr Scheduler::Duration kLaunchWait = 8s;
 // Following transient-for and group-leader links stops after this many steps (cycles).
 constexpr int kMaxOwnerDepth = 8;
 
+constexpr Scheduler::Duration kRestoreCheck = 150ms;
+
 constexpr quint32 kIconicState = 3;
+constexpr quint32 kStateRemove = 0;
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 
 QString propertyText(xcb_get_property_reply_t* property) {
@@ -426,9 +429,12 @@ std::vector<quint32> X11Workspace::wmStates(const std::vector<xcb_window_t>& win
 bool X11Workspace::hide(const RunningApp& app) {
     if (m_apps.count(app.handle) == 0)
         return false;
-    for (const xcb_window_t window : windowsOf(app, true))
+    for (const xcb_window_t window : windowsOf(app, true)) {
+        // A newer hide wins over a restore that has not been confirmed yet.
+        m_restoring.erase(window);
         if (m_journal->windows().count(window) == 0)
             sendClientMessage(m_x, window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
+    }
     m_x.flush();
     return true;
 }
@@ -436,15 +442,42 @@ bool X11Workspace::hide(const RunningApp& app) {
 void X11Workspace::unhide(const RunningApp& app) {
     const auto windows = windowsOf(app, false);
     const auto states = wmStates(windows);
+    const quint64 serial = ++m_activationCounter;
+    std::vector<xcb_window_t> restoring;
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        const bool withdrawn = m_journal->windows().count(windows[i]) != 0;
-        // Mapping an iconic window asks the window manager to restore it (ICCCM).
-        if (withdrawn || states[i] == kIconicState)
+        if (m_journal->windows().count(windows[i]) != 0) {
             xcb_map_window(m_x.get(), windows[i]);
-        if (withdrawn)
             m_journal->remove(windows[i]);
+        } else if (states[i] == kIconicState) {
+            // Mapping an iconic window restores it too (ICCCM), but window managers
+            // treat that as a request to activate it, and an unhide must not change
+            // which window is active. Asking to drop the hidden state restores it in place.
+            sendClientMessage(m_x, windows[i], m_x.atoms().netWmState,
+                              {kStateRemove, m_x.atoms().netWmStateHidden, 0, 2, 0});
+            m_restoring[windows[i]] = serial;
+            restoring.push_back(windows[i]);
+        }
     }
     m_x.flush();
+    if (restoring.empty())
+        return;
+    // Some window managers keep the hidden state to themselves; for those, map the
+    // windows that are still iconic a moment later.
+    m_scheduler.after(kRestoreCheck, this, [this, restoring, serial] {
+        std::vector<xcb_window_t> pending;
+        for (const xcb_window_t window : restoring) {
+            const auto it = m_restoring.find(window);
+            if (it != m_restoring.end() && it->second == serial) {
+                m_restoring.erase(it);
+                pending.push_back(window);
+            }
+        }
+        const auto pendingStates = wmStates(pending);
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            if (pendingStates[i] == kIconicState)
+                xcb_map_window(m_x.get(), pending[i]);
+        m_x.flush();
+    });
 }
 
 bool X11Workspace::isHidden(const RunningApp& app) const {
@@ -631,6 +664,19 @@ void X11Workspace::restoreWithdrawn() {
     m_x.flush();
 }
 
+QString X11Workspace::windowTitle(xcb_window_t window) const {
+    // Older clients (xterm among them) set only the ICCCM name.
+    for (const auto& [property, type] :
+         {std::pair(m_x.atoms().netWmName, m_x.atoms().utf8String),
+          std::pair(xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING))}) {
+        auto answer = reply(xcb_get_property_reply(
+            m_x.get(), xcb_get_property(m_x.get(), 0, window, property, type, 0, 256), nullptr));
+        if (QString title = propertyText(answer.get()); !title.isEmpty())
+            return title;
+    }
+    return {};
+}
+
 std::vector<X11Workspace::AppReport> X11Workspace::report() {
     std::vector<AppReport> reports;
     for (const auto& [handle, app] : m_apps) {
@@ -649,13 +695,7 @@ std::vector<X11Workspace::AppReport> X11Workspace::report() {
             line.window = window.id;
             line.instance = window.facts.instance;
             line.windowClass = window.facts.windowClass;
-            line.title = propertyText(
-                reply(xcb_get_property_reply(m_x.get(),
-                                             xcb_get_property(m_x.get(), 0, window.id,
-                                                              m_x.atoms().netWmName,
-                                                              m_x.atoms().utf8String, 0, 256),
-                                             nullptr))
-                    .get());
+            line.title = windowTitle(window.id);
             line.rule = (owner ? *owner : window).match.rule;
             line.owner = owner ? owner->id : 0;
             line.normal = window.normal;

@@ -83,6 +83,7 @@ private:
     void expireOpenAfter(quint64 serial, Scheduler::Duration wait);
     void finishOpens(const RunningApp& app);
     void restoreWithdrawn();
+    QString windowTitle(xcb_window_t window) const;
 
     X11Connection& m_x;
     const xdg::XdgApplicationCatalog& m_catalog;
@@ -93,6 +94,8 @@ private:
     std::map<quint64, App> m_apps;
     std::map<std::pair<std::string, qint64>, quint64> m_appHandles;
     std::map<qint64, std::string> m_launchedPids;
+    // Iconic windows asked to restore, by the unhide that asked.
+    std::map<xcb_window_t, quint64> m_restoring;
     std::vector<PendingOpen> m_pendingOpens;
     quint64 m_nextHandle = 1;
     quint64 m_activationCounter = 0;

@@ -1,0 +1,171 @@
+// How long hiding takes on a real X server: 10 applications with 2 windows each are
+// hidden through X11Workspace::hide() (one batch of iconify requests per application, no
+// round trip), and, for comparison in the same run, by an `xdotool windowminimize` loop
+// over the same 20 windows. Each round ends when the window manager shows all 20 iconic.
+// Run it through bench/run-x11-bench.sh, which provides Xvfb and openbox.
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11Workspace.h"
+#include "platform/linux/XdgApplicationCatalog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace corvane;
+
+namespace {
+
+constexpr int kApps = 10;
+constexpr int kWindowsPerApp = 2;
+constexpr int kRounds = 15;
+
+// Client mode: one process, two top-level windows of the given class, until killed.
+int runClient(const char* windowClass) {
+    auto x = x11::X11Connection::open();
+    if (!x)
+        return 1;
+    const quint32 pid = static_cast<quint32>(QCoreApplication::applicationPid());
+    std::string wmClass = std::string(windowClass) + '\0' + windowClass + '\0';
+    for (int i = 0; i < kWindowsPerApp; ++i) {
+        const xcb_window_t window = xcb_generate_id(x->get());
+        xcb_create_window(x->get(), XCB_COPY_FROM_PARENT, window, x->root(), 10 * i, 10 * i, 200,
+                          120, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(x->get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 8, static_cast<quint32>(wmClass.size()),
+                            wmClass.data());
+        xcb_change_property(x->get(), XCB_PROP_MODE_REPLACE, window, x->atoms().netWmPid,
+                            XCB_ATOM_CARDINAL, 32, 1, &pid);
+        xcb_map_window(x->get(), window);
+    }
+    x->flush();
+    // Keep the connection (and so the windows) alive, answering nothing.
+    while (xcb_generic_event_t* event = xcb_wait_for_event(x->get()))
+        std::free(event);
+    return 0;
+}
+
+// Spins the X connection until `done` holds; returns false after 10 s.
+template <class Predicate>
+bool waitUntil(x11::X11Connection& x, Predicate done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        x.processEvents();
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--client") == 0)
+        return runClient(argv[2]);
+
+    auto x = x11::X11Connection::open();
+    if (!x) {
+        std::fprintf(stderr, "x11_hide_bench: no X display\n");
+        return 1;
+    }
+    xdg::XdgApplicationCatalog catalog({}, {});
+    QtScheduler scheduler;
+    x11::X11Workspace workspace(*x, catalog, scheduler);
+
+    std::vector<QProcess*> clients;
+    for (int i = 0; i < kApps; ++i) {
+        auto* client = new QProcess(&app);
+        client->start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--client"), QStringLiteral("BenchApp%1").arg(i)});
+        clients.push_back(client);
+    }
+    const auto apps = [&] {
+        std::vector<RunningApp> result;
+        for (const RunningApp& running : workspace.runningApplications())
+            if (running.id && running.id->rfind("wmclass:BenchApp", 0) == 0)
+                result.push_back(running);
+        return result;
+    };
+    const auto windowCount = [&] {
+        std::size_t count = 0;
+        for (const auto& report : workspace.report())
+            count += report.windows.size();
+        return count;
+    };
+    if (!waitUntil(*x, [&] { return windowCount() == kApps * kWindowsPerApp; })) {
+        std::fprintf(stderr, "x11_hide_bench: the clients' windows did not appear\n");
+        return 1;
+    }
+    const auto allHidden = [&] {
+        const auto running = apps();
+        return std::all_of(running.begin(), running.end(),
+                           [&](const RunningApp& a) { return workspace.isHidden(a); });
+    };
+    const auto allShown = [&] {
+        const auto running = apps();
+        return std::none_of(running.begin(), running.end(),
+                            [&](const RunningApp& a) { return workspace.isHidden(a); });
+    };
+    const auto restore = [&] {
+        for (const RunningApp& running : apps())
+            workspace.unhide(running);
+        waitUntil(*x, allShown);
+    };
+
+    std::vector<double> corvaneMs, xdotoolMs;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        for (const RunningApp& running : apps())
+            workspace.hide(running);
+        if (!waitUntil(*x, allHidden)) {
+            std::fprintf(stderr, "x11_hide_bench: the windows did not all become iconic\n");
+
+            return 1;
+        }
+        corvaneMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        restore();
+
+        QStringList windows;
+        for (const auto& report : workspace.report())
+            for (const auto& window : report.windows)
+                windows << QString::number(window.window);
+        clock.restart();
+        for (const QString& window : windows)
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowminimize"), window});
+        if (!waitUntil(*x, allHidden)) {
+            std::fprintf(stderr, "x11_hide_bench: the windows did not all become iconic\n");
+
+            return 1;
+        }
+        xdotoolMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        restore();
+    }
+
+    const double corvane = median(corvaneMs), xdotool = median(xdotoolMs);
+    std::printf("hide %d windows of %d apps, median of %d rounds, until all iconic:\n",
+                kApps * kWindowsPerApp, kApps, kRounds);
+    std::printf("  X11Workspace::hide      %8.2f ms  (0 round trips, 1 flush per app)\n", corvane);
+    std::printf("  xdotool windowminimize  %8.2f ms\n", xdotool);
+    std::printf("  ratio xdotool / Corvane %8.1f\n", xdotool / corvane);
+
+    for (QProcess* client : clients) {
+        client->kill();
+        client->waitForFinished(2000);
+    }
+    return 0;
+}
