@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/GlobalHotKeys.h"
+#include "app/Platform.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace corvane {
+
+class Analytics;
+struct AnalyticsSettings;
+class DockModel;
+class DockStyle;
+
+// Owns the workspace model, the display preferences and the shortcuts for the whole run,
+// starts them in order and keeps them in step with the user's choices.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kOwnBundleID = "corvane";
+
+    AppDelegate(Platform platform, const AnalyticsSettings& analytics, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence: the daily usage count, the first-launch event, the shortcuts,
+    // then following the display preferences.
+    void applicationDidFinishLaunching();
+
+    DockModel& model() { return *m_model; }
+    DockStyle& style() { return *m_style; }
+    GlobalHotKeys& hotKeys() { return m_hotKeys; }
+
+private:
+    void applyShortcuts();
+    void followStyle();
+
+    Platform m_platform;
+    std::unique_ptr<Analytics> m_analytics;
+    std::unique_ptr<DockModel> m_model;
+    std::unique_ptr<DockStyle> m_style;
+    GlobalHotKeys m_hotKeys;
+};
+
+} // namespace corvane

@@ -1,0 +1,89 @@
+#include "app/AppsReport.h"
+
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/X11Connection.h"
+#include "platform/linux/X11Workspace.h"
+#include "platform/linux/XdgApplicationCatalog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace corvane {
+
+namespace {
+
+QString hex(quint32 window) {
+    return QStringLiteral("0x%1").arg(window, 8, 16, QLatin1Char('0'));
+}
+
+QString policyName(ActivationPolicy policy) {
+    return policy == ActivationPolicy::Regular ? QStringLiteral("regular")
+                                               : QStringLiteral("accessory");
+}
+
+QJsonObject toJson(const x11::X11Workspace::AppReport& app) {
+    QJsonArray windows;
+    for (const auto& window : app.windows) {
+        windows.append(QJsonObject{
+            {"window", hex(window.window)},
+            {"instance", window.instance},
+            {"class", window.windowClass},
+            {"title", window.title},
+            {"rule", QString::fromLatin1(x11::matchRuleName(window.rule))},
+            {"owner", window.owner ? QJsonValue(hex(window.owner)) : QJsonValue()},
+            {"normal", window.normal},
+            {"iconic", window.iconic},
+        });
+    }
+    return QJsonObject{
+        {"id", app.app.id ? QJsonValue(QString::fromStdString(*app.app.id)) : QJsonValue()},
+        {"name", app.name},
+        {"pid", app.app.pid},
+        {"policy", policyName(app.app.policy)},
+        {"hidden", app.hidden},
+        {"windows", windows},
+    };
+}
+
+} // namespace
+
+int printRunningApps(QTextStream& out, QTextStream& err, bool json) {
+    auto connection = x11::X11Connection::open();
+    if (!connection) {
+        err << "corvane: cannot open the X display \"" << qEnvironmentVariable("DISPLAY")
+            << "\"; --apps needs a running X11 session\n";
+        return 1;
+    }
+    xdg::XdgApplicationCatalog catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
+                                       xdg::XdgApplicationCatalog::languagesFromEnvironment());
+    QtScheduler scheduler;
+    x11::X11Workspace workspace(*connection, catalog, scheduler);
+    const auto apps = workspace.report();
+
+    if (json) {
+        QJsonArray array;
+        for (const auto& app : apps)
+            array.append(toJson(app));
+        out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+        return 0;
+    }
+    for (const auto& app : apps) {
+        out << (app.app.id ? QString::fromStdString(*app.app.id) : QStringLiteral("(no ID)"))
+            << "  \"" << app.name << "\"  pid " << app.app.pid << "  " << policyName(app.app.policy)
+            << "  " << (app.hidden ? "hidden" : "visible") << '\n';
+        for (const auto& window : app.windows) {
+            out << "    " << hex(window.window) << "  " << window.instance << '/'
+                << window.windowClass << "  by " << x11::matchRuleName(window.rule);
+            if (window.owner)
+                out << " of " << hex(window.owner);
+            out << (window.normal ? "" : "  (not normal)") << (window.iconic ? "  iconic" : "")
+                << "  \"" << window.title << "\"\n";
+        }
+    }
+    if (apps.empty())
+        out << "No applications with windows are running.\n";
+    return 0;
+}
+
+} // namespace corvane

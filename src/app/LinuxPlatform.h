@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/Platform.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace corvane {
+
+// The X11 and XDG backends, built in dependency order. The one place that knows which
+// backend runs.
+class LinuxPlatform final {
+public:
+    // Nothing, with the reason in `error`, when there is no X11 display to work on.
+    static std::unique_ptr<LinuxPlatform> create(QString& error);
+    ~LinuxPlatform();
+
+    Platform services();
+
+private:
+    struct Backends;
+    explicit LinuxPlatform(std::unique_ptr<Backends> backends);
+
+    std::unique_ptr<Backends> m_backends;
+};
+
+} // namespace corvane

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace corvane {
+
+class Accessibility;
+class ApplicationCatalog;
+class HotKeyService;
+class PreferencesStore;
+class Scheduler;
+class ScreenService;
+class SystemLog;
+class Workspace;
+
+// The desktop services the shell hands to everything it builds. Which backend fills
+// them is decided once, where the program starts.
+struct Platform {
+    Workspace& workspace;
+    ApplicationCatalog& catalog;
+    Accessibility& accessibility;
+    HotKeyService& hotKeys;
+    ScreenService& screens;
+    PreferencesStore& preferences;
+    Scheduler& scheduler;
+    SystemLog& log;
+};
+
+} // namespace corvane

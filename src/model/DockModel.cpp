@@ -1,0 +1,430 @@
+#include "model/DockModel.h"
+
+#include "analytics/Analytics.h"
+#include "core/GroupSwitch.h"
+#include "platform/Accessibility.h"
+#include "platform/ApplicationCatalog.h"
+#include "platform/PreferencesStore.h"
+#include "platform/SystemLog.h"
+#include "platform/Workspace.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+namespace corvane {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kGroupsKey = QStringLiteral("groups");
+const QString kActiveGroupKey = QStringLiteral("activeGroup");
+
+// Windows need a moment to come back before one of them can be brought forward.
+constexpr Scheduler::Duration kSettleDelay = 120ms;
+constexpr int kHideAttempts = 3;
+constexpr Scheduler::Duration kRetryInterval = 250ms;
+
+// Positions of `ids` as sort keys; identifiers not listed sort after all listed ones.
+std::map<Uuid, std::size_t> positions(const std::vector<Uuid>& ids) {
+    std::map<Uuid, std::size_t> result;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        result.emplace(ids[i], i);
+    return result;
+}
+
+void sortByPositions(std::vector<AppGroup>& groups, const std::map<Uuid, std::size_t>& order) {
+    const auto key = [&](const AppGroup& group) {
+        const auto it = order.find(group.id);
+        return it == order.end() ? std::numeric_limits<std::size_t>::max() : it->second;
+    };
+    std::stable_sort(groups.begin(), groups.end(),
+                     [&](const AppGroup& a, const AppGroup& b) { return key(a) < key(b); });
+}
+
+} // namespace
+
+DockModel::DockModel(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services)) {
+    loadGroups();
+    loadActiveGroup();
+    refreshRunning();
+
+    Workspace& workspace = m_services.workspace;
+    connect(&workspace, &Workspace::applicationLaunched, this, &DockModel::refreshRunning);
+    connect(&workspace, &Workspace::applicationTerminated, this, &DockModel::refreshRunning);
+    connect(&workspace, &Workspace::applicationActivated, this, &DockModel::rememberFrontApp);
+}
+
+void DockModel::loadGroups() {
+    const QVariant stored = m_services.preferences.object(kGroupsKey);
+    if (const auto data = m_services.preferences.data(kGroupsKey)) {
+        if (auto decoded = decodeGroups(
+                std::string_view(data->constData(), static_cast<std::size_t>(data->size())))) {
+            m_groups = std::move(*decoded);
+            return;
+        }
+    }
+
+    for (const StarterGroup& starter : m_services.starterGroups) {
+        AppGroup group{Uuid::random(), starter.name, {}, std::nullopt};
+        for (const std::string& candidate : starter.candidates)
+            if (m_services.catalog.application(candidate))
+                group.bundleIDs.push_back(candidate);
+        m_groups.push_back(std::move(group));
+    }
+    m_isFirstRun = true;
+    // A value that is there but cannot be read is the user's: it stays until an edit
+    // saves over it.
+    if (!stored.isValid())
+        save();
+}
+
+void DockModel::loadActiveGroup() {
+    if (const auto text = m_services.preferences.string(kActiveGroupKey)) {
+        if (const auto id = Uuid::parse(text->toStdString()); id && find(*id)) {
+            m_activeID = id;
+            return;
+        }
+    }
+    m_activeID = m_groups.empty() ? std::nullopt : std::optional(m_groups.front().id);
+}
+
+void DockModel::setGroups(std::vector<AppGroup> groups) {
+    if (groups == m_groups)
+        return;
+    m_groups = std::move(groups);
+    emit groupsChanged();
+}
+
+void DockModel::setActiveID(std::optional<Uuid> id) {
+    if (id == m_activeID)
+        return;
+    m_activeID = id;
+    emit activeIDChanged();
+}
+
+std::optional<AppGroup> DockModel::activeGroup() const {
+    if (!m_activeID)
+        return std::nullopt;
+    if (const auto index = find(*m_activeID))
+        return m_groups[*index];
+    return std::nullopt;
+}
+
+std::vector<DockApp> DockModel::activeApps() const {
+    const auto group = activeGroup();
+    return group ? apps(*group) : std::vector<DockApp>{};
+}
+
+std::vector<DockApp> DockModel::apps(const AppGroup& group) const {
+    std::vector<DockApp> result;
+    for (const std::string& id : group.bundleIDs) {
+        const auto installed = m_services.catalog.application(id);
+        if (!installed)
+            continue;
+        DockApp app;
+        app.id = id;
+        app.name = installed->displayName;
+        app.name.remove(QStringLiteral(".app"));
+        auto cached = m_iconCache.find(id);
+        if (cached == m_iconCache.end())
+            cached = m_iconCache.emplace(id, m_services.catalog.icon(*installed)).first;
+        app.icon = cached->second;
+        app.isRunning = m_runningIDs.count(id) != 0;
+        result.push_back(std::move(app));
+    }
+    return result;
+}
+
+void DockModel::save() {
+    const std::string json = encodeGroups(m_groups);
+    m_services.preferences.setObject(kGroupsKey,
+                                     QByteArray(json.data(), static_cast<qsizetype>(json.size())));
+}
+
+void DockModel::refreshRunning() {
+    std::set<std::string> running;
+    for (const RunningApp& app : m_services.workspace.runningApplications())
+        if (app.id)
+            running.insert(*app.id);
+    if (running == m_runningIDs)
+        return;
+    m_runningIDs = std::move(running);
+    emit runningChanged();
+}
+
+void DockModel::rememberFrontApp(const RunningApp& app) {
+    if (!app.id)
+        return;
+    const auto group = activeGroup();
+    if (!group)
+        return;
+    const auto& ids = group->bundleIDs;
+    if (std::find(ids.begin(), ids.end(), *app.id) != ids.end())
+        m_frontApp[group->id] = *app.id;
+}
+
+void DockModel::select(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < m_groups.size())
+        select(m_groups[static_cast<std::size_t>(index)]);
+}
+
+void DockModel::select(const AppGroup& group) {
+    m_services.analytics.countSwitch();
+
+    std::vector<RunningApp> apps;
+    for (RunningApp& app : m_services.workspace.runningApplications())
+        if (app.policy == ActivationPolicy::Regular)
+            apps.push_back(std::move(app));
+
+    setActiveID(group.id);
+    storeActiveGroup();
+
+    std::vector<std::string> running;
+    for (const RunningApp& app : apps)
+        if (app.id)
+            running.push_back(*app.id);
+    const auto plan = GroupSwitch::plan(running, group, {m_services.ownBundleID});
+
+    std::vector<RunningApp> toHide;
+    for (const RunningApp& app : apps) {
+        if (!app.id)
+            continue;
+        if (plan.show.count(*app.id) != 0)
+            m_services.workspace.unhide(app);
+        else if (plan.hide.count(*app.id) != 0)
+            toHide.push_back(app);
+    }
+
+    m_services.scheduler.after(kSettleDelay, this,
+                               [this, group, apps, toHide] { frontStep(group, apps, toHide); });
+}
+
+void DockModel::frontStep(const AppGroup& group, const std::vector<RunningApp>& apps,
+                          const std::vector<RunningApp>& toHide) {
+    // A newer switch happened meanwhile: it owns the screen now.
+    if (m_activeID != group.id)
+        return;
+    const std::set<qint64> onScreen = m_services.workspace.pidsWithWindowsOnScreen();
+
+    std::vector<std::string> candidates;
+    if (const auto front = m_frontApp.find(group.id); front != m_frontApp.end())
+        candidates.push_back(front->second);
+    candidates.insert(candidates.end(), group.bundleIDs.begin(), group.bundleIDs.end());
+
+    const RunningApp* target = nullptr;
+    for (const std::string& candidate : candidates) {
+        const auto it = std::find_if(apps.begin(), apps.end(), [&](const RunningApp& app) {
+            return app.id == candidate && onScreen.count(app.pid) != 0;
+        });
+        if (it != apps.end()) {
+            target = &*it;
+            break;
+        }
+    }
+
+    const Uuid groupID = group.id;
+    if (!target) {
+        hide(toHide, groupID, kHideAttempts);
+        return;
+    }
+    // Hiding starts once the front application is up, so focus has somewhere to go.
+    QPointer<DockModel> self(this);
+    open(*target->id, [self, toHide, groupID] {
+        if (self)
+            self->hide(toHide, groupID, kHideAttempts);
+    });
+}
+
+void DockModel::hide(const std::vector<RunningApp>& apps, const Uuid& groupID, int attemptsLeft) {
+    Workspace& workspace = m_services.workspace;
+    std::vector<RunningApp> remaining;
+    for (const RunningApp& app : apps)
+        if (!workspace.isHidden(app) && !workspace.isTerminated(app))
+            remaining.push_back(app);
+
+    if (m_activeID != groupID || remaining.empty())
+        return;
+    if (attemptsLeft < 1) {
+        QStringList ids;
+        for (const RunningApp& app : remaining)
+            if (app.id)
+                ids << QString::fromStdString(*app.id);
+        m_services.log.write(
+            SystemLog::Level::Error, QStringLiteral("switch"),
+            QStringLiteral("Could not hide: %1").arg(ids.join(QLatin1String(", "))));
+        return;
+    }
+
+    for (const RunningApp& app : remaining) {
+        const bool accepted = workspace.hide(app);
+        // Every attempt after the first, and any refused request, also uses the
+        // stronger hide where it is allowed.
+        if ((attemptsLeft < kHideAttempts || !accepted) && m_services.accessibility.isTrusted())
+            m_services.accessibility.forceHide(app);
+    }
+    m_services.scheduler.after(kRetryInterval, this, [this, remaining, groupID, attemptsLeft] {
+        hide(remaining, groupID, attemptsLeft - 1);
+    });
+}
+
+void DockModel::open(const std::string& bundleID, std::function<void()> then) {
+    const auto installed = m_services.catalog.application(bundleID);
+    if (!installed) {
+        if (then)
+            then();
+        return;
+    }
+    m_services.workspace.open(*installed, std::move(then));
+}
+
+void DockModel::storeActiveGroup() {
+    if (m_activeID)
+        m_services.preferences.setObject(kActiveGroupKey,
+                                         QString::fromStdString(m_activeID->string()));
+    else
+        m_services.preferences.remove(kActiveGroupKey);
+}
+
+std::optional<std::size_t> DockModel::find(const Uuid& id) const {
+    const auto it = std::find_if(m_groups.begin(), m_groups.end(),
+                                 [&](const AppGroup& group) { return group.id == id; });
+    if (it == m_groups.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(it - m_groups.begin());
+}
+
+std::optional<Uuid> DockModel::addGroup(bool select,
+                                        const std::function<std::optional<std::string>()>& name) {
+    const auto chosen = name();
+    if (!chosen)
+        return std::nullopt;
+    const AppGroup group{Uuid::random(), *chosen, {}, std::nullopt};
+    m_groups.push_back(group);
+    emit groupsChanged();
+    save();
+    if (select)
+        this->select(group);
+    return group.id;
+}
+
+void DockModel::rename(const AppGroup& group, const std::string& name) {
+    const auto index = find(group.id);
+    if (!index)
+        return;
+    m_groups[*index].name = name;
+    emit groupsChanged();
+    save();
+}
+
+void DockModel::setSymbol(const std::optional<std::string>& symbol, const AppGroup& group) {
+    const auto index = find(group.id);
+    if (!index)
+        return;
+    m_groups[*index].symbol = symbol;
+    emit groupsChanged();
+    save();
+}
+
+void DockModel::deleteGroup(const AppGroup& group) {
+    std::erase_if(m_groups, [&](const AppGroup& existing) { return existing.id == group.id; });
+    emit groupsChanged();
+    // Not a switch: nothing is shown or hidden, and the stored active group is left as
+    // it is (at the next start a stale one falls back to the first group, as here).
+    if (m_activeID == group.id)
+        setActiveID(m_groups.empty() ? std::nullopt : std::optional(m_groups.front().id));
+    save();
+}
+
+void DockModel::moveGroup(const Uuid& id, const Uuid& before) {
+    std::vector<Uuid> order;
+    for (const AppGroup& group : m_groups)
+        order.push_back(group.id);
+    sortByPositions(m_groups, positions(moving(order, id, before)));
+    emit groupsChanged();
+    save();
+}
+
+void DockModel::reorderGroups(const std::vector<Uuid>& order) {
+    sortByPositions(m_groups, positions(order));
+    emit groupsChanged();
+    save();
+}
+
+void DockModel::addApps(const std::vector<std::string>& bundleIDs) {
+    if (!activeGroup())
+        return;
+    for (const std::string& id : bundleIDs) {
+        const auto index = find(*m_activeID);
+        if (!index)
+            return;
+        auto& list = m_groups[*index].bundleIDs;
+        if (std::find(list.begin(), list.end(), id) != list.end())
+            continue;
+        list.push_back(id);
+        emit groupsChanged();
+        save();
+    }
+}
+
+void DockModel::addApp(const std::string& bundleID, const AppGroup& group) {
+    const auto index = find(group.id);
+    if (!index)
+        return;
+    auto& list = m_groups[*index].bundleIDs;
+    if (std::find(list.begin(), list.end(), bundleID) != list.end())
+        return;
+    list.push_back(bundleID);
+    emit groupsChanged();
+    save();
+}
+
+void DockModel::removeApp(const std::string& bundleID, const AppGroup& group) {
+    const auto index = find(group.id);
+    if (!index)
+        return;
+    std::erase(m_groups[*index].bundleIDs, bundleID);
+    emit groupsChanged();
+    save();
+}
+
+void DockModel::setApps(const std::vector<std::string>& bundleIDs, const AppGroup& group) {
+    const auto index = find(group.id);
+    if (!index)
+        return;
+    std::vector<std::string> list = bundleIDs;
+    for (const std::string& id : m_groups[*index].bundleIDs)
+        if (std::find(bundleIDs.begin(), bundleIDs.end(), id) == bundleIDs.end())
+            list.push_back(id);
+    m_groups[*index].bundleIDs = std::move(list);
+    emit groupsChanged();
+    save();
+}
+
+void DockModel::moveApp(const std::string& bundleID, const std::string& before) {
+    if (!m_activeID)
+        return;
+    const auto index = find(*m_activeID);
+    if (!index)
+        return;
+    auto list = m_groups[*index].bundleIDs;
+    if (std::find(list.begin(), list.end(), bundleID) == list.end())
+        list.push_back(bundleID);
+    m_groups[*index].bundleIDs = moving(list, bundleID, before);
+    emit groupsChanged();
+    save();
+}
+
+void DockModel::replaceGroups(std::vector<AppGroup> groups) {
+    setGroups(std::move(groups));
+    setActiveID(m_groups.empty() ? std::nullopt : std::optional(m_groups.front().id));
+    storeActiveGroup();
+    save();
+}
+
+} // namespace corvane

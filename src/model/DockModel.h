@@ -1,0 +1,112 @@
+#pragma once
+
+// moc 6.4 cannot parse the C++20 concepts these pull in, and needs none of them.
+#ifndef Q_MOC_RUN
+#include "core/AppGroup.h"
+#endif
+#include "model/DockApp.h"
+#include "model/StarterGroups.h"
+#include "platform/RunningApp.h"
+#include "platform/Scheduler.h"
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+class Accessibility;
+class Analytics;
+class ApplicationCatalog;
+class PreferencesStore;
+class SystemLog;
+class Workspace;
+
+// The live workspace: the user's groups in order, the active group and the running
+// applications; switching between groups and every edit of them. One instance for the
+// whole run. Everything happens on the main thread.
+class DockModel final : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        Workspace& workspace;
+        ApplicationCatalog& catalog;
+        Accessibility& accessibility;
+        PreferencesStore& preferences;
+        Scheduler& scheduler;
+        SystemLog& log;
+        Analytics& analytics;
+        // Corvane's own application ID: never hidden by a switch.
+        std::string ownBundleID;
+        const std::vector<StarterGroup>& starterGroups = corvane::starterGroups();
+    };
+
+    // Loads the groups and the active group (or makes the starter groups on a first run)
+    // and starts following the running applications. Does not switch.
+    explicit DockModel(Services services, QObject* parent = nullptr);
+
+    const std::vector<AppGroup>& groups() const { return m_groups; }
+    void setGroups(std::vector<AppGroup> groups);
+    std::optional<Uuid> activeID() const { return m_activeID; }
+    void setActiveID(std::optional<Uuid> id);
+    std::optional<AppGroup> activeGroup() const;
+    std::vector<DockApp> activeApps() const;
+    // The group's installed applications, in its order.
+    std::vector<DockApp> apps(const AppGroup& group) const;
+    bool isFirstRun() const { return m_isFirstRun; }
+    const std::string& ownBundleID() const { return m_services.ownBundleID; }
+
+    // Switching.
+    void select(const AppGroup& group);
+    void select(int index);
+    void open(const std::string& bundleID, std::function<void()> then = {});
+
+    // Editing; each stores the groups at once.
+    std::optional<Uuid> addGroup(bool select,
+                                 const std::function<std::optional<std::string>()>& name);
+    void rename(const AppGroup& group, const std::string& name);
+    void setSymbol(const std::optional<std::string>& symbol, const AppGroup& group);
+    void deleteGroup(const AppGroup& group);
+    void moveGroup(const Uuid& id, const Uuid& before);
+    void reorderGroups(const std::vector<Uuid>& order);
+    void addApps(const std::vector<std::string>& bundleIDs);
+    void addApp(const std::string& bundleID, const AppGroup& group);
+    void removeApp(const std::string& bundleID, const AppGroup& group);
+    void setApps(const std::vector<std::string>& bundleIDs, const AppGroup& group);
+    void moveApp(const std::string& bundleID, const std::string& before);
+    void replaceGroups(std::vector<AppGroup> groups);
+
+signals:
+    void groupsChanged();
+    void activeIDChanged();
+    // The set of running applications changed: entries' isRunning may differ.
+    void runningChanged();
+
+private:
+    void loadGroups();
+    void loadActiveGroup();
+    void save();
+    void refreshRunning();
+    void rememberFrontApp(const RunningApp& app);
+    void frontStep(const AppGroup& group, const std::vector<RunningApp>& apps,
+                   const std::vector<RunningApp>& toHide);
+    void hide(const std::vector<RunningApp>& apps, const Uuid& groupID, int attemptsLeft);
+    // The group's position in the list, for the edits that find it by identifier.
+    std::optional<std::size_t> find(const Uuid& id) const;
+    void storeActiveGroup();
+
+    Services m_services;
+    std::vector<AppGroup> m_groups;
+    std::optional<Uuid> m_activeID;
+    std::set<std::string> m_runningIDs;
+    std::map<Uuid, std::string> m_frontApp;
+    mutable std::map<std::string, QIcon> m_iconCache;
+    bool m_isFirstRun = false;
+};
+
+} // namespace corvane

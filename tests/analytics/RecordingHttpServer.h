@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMap>
+#include <QString>
+#include <QTcpServer>
+
+#include <functional>
+#include <vector>
+
+namespace corvane {
+
+// One HTTP request as it arrived on the wire.
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray path;
+    QMap<QByteArray, QByteArray> headers; // names in lower case
+    QByteArray body;
+};
+
+// A local HTTP server that answers every request with 200 and keeps what it received.
+class RecordingHttpServer final {
+public:
+    explicit RecordingHttpServer(const QHostAddress& address = QHostAddress::LocalHost);
+
+    bool isListening() const { return m_server.isListening(); }
+    // "http://<address>:<port><path>"
+    QString url(const QString& path) const;
+    const std::vector<RecordedRequest>& requests() const { return m_requests; }
+
+    // Runs the event loop until `done` holds, for at most a generous bound so that a
+    // request that never comes fails the test instead of hanging it.
+    bool waitUntil(const std::function<bool()>& done);
+
+private:
+    void accept();
+
+    QTcpServer m_server;
+    std::vector<RecordedRequest> m_requests;
+    std::function<void()> m_onRequest;
+};
+
+} // namespace corvane

@@ -1,0 +1,113 @@
+#include "app/AppDelegate.h"
+
+#include "analytics/AnalyticsSettings.h"
+#include "bar/DockStyle.h"
+#include "model/DockModel.h"
+#include "platform/fake/FakeAccessibility.h"
+#include "platform/fake/FakeApplicationCatalog.h"
+#include "platform/fake/FakeHotKeyService.h"
+#include "platform/fake/FakeScreenService.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "platform/fake/ManualScheduler.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+#include "platform/fake/RecordingSystemLog.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+KeyChord alt(int digit) {
+    return {Qt::Key(Qt::Key_0 + digit), Qt::AltModifier};
+}
+
+class AppDelegateShortcuts : public testing::Test {
+protected:
+    AppDelegate& launch() {
+        const std::vector<AppGroup> groups{{Uuid::random(), "A", {}, std::nullopt},
+                                           {Uuid::random(), "B", {}, std::nullopt},
+                                           {Uuid::random(), "C", {}, std::nullopt}};
+        preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+        delegate =
+            std::make_unique<AppDelegate>(Platform{workspace, catalog, accessibility, hotKeys,
+                                                   screens, preferences, scheduler, log},
+                                          AnalyticsSettings{});
+        delegate->applicationDidFinishLaunching();
+        return *delegate;
+    }
+    std::string activeName() { return delegate->model().activeGroup().value().name; }
+    std::vector<QString> errors() {
+        std::vector<QString> messages;
+        for (const auto& entry : log.entries)
+            if (entry.level == SystemLog::Level::Error)
+                messages.push_back(entry.message);
+        return messages;
+    }
+
+    FakeWorkspace workspace;
+    FakeApplicationCatalog catalog;
+    FakeAccessibility accessibility{workspace};
+    FakeHotKeyService hotKeys;
+    FakeScreenService screens;
+    MemoryPreferencesStore preferences;
+    ManualScheduler scheduler;
+    RecordingSystemLog log;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppDelegateShortcuts, AltDigitsSelectGroupsByTheirPositionAtPressTime) {
+    auto& app = launch();
+    EXPECT_EQ(hotKeys.grabbed().size(), 9u);
+    EXPECT_EQ(app.hotKeys().ids(), (std::vector<quint32>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    ASSERT_TRUE(hotKeys.press(alt(2)));
+    EXPECT_EQ(activeName(), "B");
+    app.model().moveGroup(app.model().groups()[2].id, app.model().groups()[0].id);
+    hotKeys.press(alt(1));
+    EXPECT_EQ(activeName(), "C");
+    hotKeys.press(alt(9)); // no ninth group
+    EXPECT_EQ(activeName(), "C");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(AppDelegateShortcuts, ATakenShortcutIsLoggedAndTheOthersStillWork) {
+    hotKeys.takenByOthers.push_back(alt(2));
+    auto& app = launch();
+    EXPECT_EQ(errors(),
+              std::vector<QString>{"Corvane: Alt+2 is taken by another app; shortcut disabled"});
+    // A failed registration uses up no id.
+    EXPECT_EQ(app.hotKeys().ids(), (std::vector<quint32>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(hotKeys.press(alt(2)));
+    hotKeys.press(alt(3));
+    EXPECT_EQ(activeName(), "C");
+}
+
+TEST_F(AppDelegateShortcuts, FollowsTheShortcutSwitchAndReRegistersOnBarChanges) {
+    auto& app = launch();
+    app.style().setOptionShortcuts(false);
+    EXPECT_EQ(hotKeys.grabbed().size(), 9u) << "the shell reacts in a task of its own";
+    scheduler.runDue();
+    EXPECT_TRUE(hotKeys.grabbed().empty());
+    EXPECT_TRUE(app.hotKeys().ids().empty());
+
+    app.style().setOptionShortcuts(true);
+    scheduler.runDue();
+    EXPECT_EQ(app.hotKeys().ids().front(), 1u);
+
+    // Conflicts are tried again whenever the shortcuts are re-applied.
+    hotKeys.takenByOthers.push_back(alt(4));
+    app.style().setEdge(DockEdge::Bottom);
+    scheduler.runDue();
+    EXPECT_EQ(app.hotKeys().ids().size(), 8u);
+    EXPECT_EQ(errors().size(), 1u);
+
+    // Choices the shell does not follow leave the registrations alone.
+    const auto before = hotKeys.grabbed();
+    app.style().setCompact(true);
+    scheduler.runDue();
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(hotKeys.grabbed(), before);
+}
+
+} // namespace
+} // namespace corvane

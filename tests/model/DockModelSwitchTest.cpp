@@ -1,0 +1,208 @@
+#include "DockModelFixture.h"
+
+#include <random>
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+const AppGroup kWork{*Uuid::parse("11111111-1111-4111-8111-111111111111"),
+                     "Work",
+                     {"mail", "calendar"},
+                     std::nullopt};
+const AppGroup kPersonal{*Uuid::parse("22222222-2222-4222-8222-222222222222"),
+                         "Personal",
+                         {"music", "browser"},
+                         std::nullopt};
+const AppGroup kEmpty{
+    *Uuid::parse("33333333-3333-4333-8333-333333333333"), "Empty", {}, std::nullopt};
+
+class DockModelSwitch : public DockModelFixture {
+protected:
+    void SetUp() override {
+        storeGroups({kWork, kPersonal, kEmpty});
+        mail = workspace.launch("mail");
+        calendar = workspace.launch("calendar");
+        music = workspace.launch("music");
+        browser = workspace.launch("browser");
+        self = workspace.launch("corvane");
+        tray = workspace.launch("chat", ActivationPolicy::Accessory);
+        makeModel();
+    }
+
+    // Lets the switch run its course: the settle delay, the activation, every attempt.
+    void finishSwitch() {
+        scheduler.advance(120ms);
+        workspace.completePendingOpens();
+        scheduler.advance(1s);
+    }
+
+    RunningApp mail, calendar, music, browser, self, tray;
+};
+
+TEST_F(DockModelSwitch, ShowsTheGroupBringsOneForwardAndHidesTheRest) {
+    workspace.hide(mail);
+    workspace.requests.clear();
+
+    model->select(0);
+    EXPECT_EQ(preferences.string("activeGroup"), QString::fromStdString(kWork.id.string()));
+    // Corvane counts as shown too, though unhiding it changes nothing.
+    EXPECT_EQ(requested(Kind::Unhide), (std::vector<std::string>{"mail", "calendar", "corvane"}));
+    EXPECT_TRUE(requested(Kind::Open).empty()) << "the front step waits for windows to settle";
+
+    scheduler.advance(119ms);
+    EXPECT_TRUE(requested(Kind::Open).empty());
+    scheduler.advance(1ms);
+    EXPECT_EQ(requested(Kind::Open), (std::vector<std::string>{"mail"}));
+    EXPECT_TRUE(requested(Kind::Hide).empty()) << "hiding starts once activation completed";
+
+    workspace.completePendingOpens();
+    EXPECT_EQ(requested(Kind::Hide), (std::vector<std::string>{"music", "browser"}));
+    scheduler.advance(1s);
+    EXPECT_TRUE(visible(mail) && visible(calendar) && visible(self) && visible(tray));
+    EXPECT_FALSE(visible(music) || visible(browser));
+    EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(DockModelSwitch, PrefersTheRememberedFrontAppWhenItHasAWindowOnScreen) {
+    model->select(0);
+    finishSwitch();
+    workspace.activate(calendar); // remembered for Work
+    workspace.activate(music);    // not in Work: remembers nothing
+
+    struct Case {
+        bool calendarOnScreen;
+        std::string front;
+    };
+    for (const auto& c : {Case{true, "calendar"}, Case{false, "mail"}}) {
+        workspace.setOnScreen(calendar, c.calendarOnScreen);
+        workspace.requests.clear();
+        model->select(0); // re-selecting the active group is a full switch
+        finishSwitch();
+        EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{c.front});
+        EXPECT_EQ(preferences.writes.back(), "activeGroup");
+    }
+}
+
+TEST_F(DockModelSwitch, WithNothingOnScreenNothingIsActivatedAndHidingStillRuns) {
+    model->select(2);
+    scheduler.advance(120ms);
+    EXPECT_TRUE(requested(Kind::Open).empty());
+    EXPECT_EQ(requested(Kind::Hide),
+              (std::vector<std::string>{"mail", "calendar", "music", "browser"}));
+    EXPECT_TRUE(visible(self) && visible(tray)) << "Corvane and accessory apps are never hidden";
+    EXPECT_EQ(requested(Kind::Unhide), std::vector<std::string>{"corvane"});
+}
+
+TEST_F(DockModelSwitch, AnOutOfRangeIndexDoesNothing) {
+    for (const int index : {-1, 3, 8}) {
+        model->select(index);
+        finishSwitch();
+    }
+    EXPECT_TRUE(workspace.requests.empty());
+    EXPECT_FALSE(preferences.contains("activeGroup"));
+}
+
+TEST_F(DockModelSwitch, AppsThatRefuseToHideAreRetriedThenLogged) {
+    workspace.setRefusesHide(music, true);
+    struct Case {
+        bool trusted;
+    };
+    for (const auto& c : {Case{false}, Case{true}}) {
+        accessibility.trusted = c.trusted;
+        model->select(0);
+        scheduler.advance(120ms);
+        workspace.requests.clear();
+        log.entries.clear();
+        workspace.completePendingOpens(); // first attempt, at 0
+        scheduler.advance(500ms);         // attempts at 0.25 and 0.5
+        // With the stronger hide allowed, the second attempt withdraws it for good.
+        // (browser was hidden by the first round and is left alone.)
+        if (c.trusted) {
+            EXPECT_EQ(requested(Kind::Hide), (std::vector<std::string>{"music", "music"}));
+            EXPECT_EQ(requested(Kind::ForceHide), std::vector<std::string>{"music"});
+            scheduler.advance(250ms);
+            EXPECT_TRUE(log.entries.empty());
+            continue;
+        }
+        EXPECT_EQ(requested(Kind::Hide),
+                  (std::vector<std::string>{"music", "browser", "music", "music"}));
+        EXPECT_TRUE(log.entries.empty());
+        scheduler.advance(249ms);
+        EXPECT_TRUE(log.entries.empty());
+        scheduler.advance(1ms);
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_EQ(log.entries[0], (RecordingSystemLog::Entry{SystemLog::Level::Error, "switch",
+                                                             "Could not hide: music"}));
+        EXPECT_TRUE(requested(Kind::ForceHide).empty());
+    }
+}
+
+TEST_F(DockModelSwitch, AnAppThatQuitsMidSwitchDropsOut) {
+    workspace.setRefusesHide(music, true);
+    model->select(0);
+    scheduler.advance(120ms);
+    workspace.completePendingOpens();
+    workspace.terminate(music);
+    scheduler.advance(1s);
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_EQ(requested(Kind::Hide), (std::vector<std::string>{"music", "browser"}));
+}
+
+TEST_F(DockModelSwitch, OpeningAnUninstalledAppCompletesAtOnce) {
+    int completions = 0;
+    model->open("not-installed", [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+    model->open("music", [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+    workspace.completePendingOpens();
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(DockModelSwitch, ASwitchOvertakenWithinTheSettleDelayDoesNothingMore) {
+    model->select(1);
+    scheduler.advance(60ms);
+    model->select(0);
+    finishSwitch();
+    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"mail"});
+    EXPECT_EQ(requested(Kind::Hide), (std::vector<std::string>{"music", "browser"}));
+}
+
+// However fast the user switches, once the clock runs out exactly the last group's
+// applications are on screen, and no phase of an older switch hid any of them.
+TEST_F(DockModelSwitch, RapidSwitchingEndsWithTheLastGroupOnScreen) {
+    std::mt19937 random(7);
+    for (int run = 0; run < 40; ++run) {
+        const int switches = 1 + static_cast<int>(random() % 12);
+        std::size_t lastSelect = 0;
+        int last = 0;
+        for (int i = 0; i < switches; ++i) {
+            last = static_cast<int>(random() % 3);
+            lastSelect = workspace.requests.size();
+            model->select(last);
+            scheduler.advance(std::chrono::milliseconds(random() % 400));
+            if (random() % 2)
+                workspace.completePendingOpens();
+        }
+        finishSwitch();
+        workspace.completePendingOpens();
+        scheduler.advance(2s);
+
+        const AppGroup& final = model->groups()[static_cast<std::size_t>(last)];
+        for (const RunningApp& app : {mail, calendar, music, browser}) {
+            const bool member = std::count(final.bundleIDs.begin(), final.bundleIDs.end(), *app.id);
+            EXPECT_EQ(visible(app), member) << "run " << run << ", " << *app.id;
+        }
+        for (std::size_t i = lastSelect; i < workspace.requests.size(); ++i) {
+            const auto& request = workspace.requests[i];
+            const bool member =
+                std::count(final.bundleIDs.begin(), final.bundleIDs.end(), request.id);
+            EXPECT_FALSE(member && request.kind == Kind::Hide)
+                << "run " << run << ", " << request.id;
+        }
+    }
+}
+
+} // namespace
+} // namespace corvane

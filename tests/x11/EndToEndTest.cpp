@@ -1,0 +1,160 @@
+#include "X11Session.h"
+#include "core/AppGroup.h"
+#include "platform/linux/SettingsPreferencesStore.h"
+#include "platform/linux/X11HotKeyService.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace corvane::x11 {
+namespace {
+
+// The real program in the test's X session: three terminals with desktop entries, two
+// groups stored as a previous run would have, and Alt+digit pressed through XTEST.
+class EndToEnd : public X11Session {
+protected:
+    void SetUp() override {
+        X11Session::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString data = m_home->path() + QLatin1String("/e2e-data");
+        for (const char* name : {"One", "Two", "Three"}) {
+            const QString id = QStringLiteral("e2e-%1").arg(QString::fromLatin1(name).toLower());
+            QDir().mkpath(data + QLatin1String("/applications"));
+            QFile entry(data + QLatin1String("/applications/") + id + QLatin1String(".desktop"));
+            ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+            entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n"
+                                       "Exec=xterm -class %1Term\nStartupWMClass=%1Term\n")
+                            .arg(QString::fromLatin1(name))
+                            .toUtf8());
+        }
+        const QString config = m_home->path() + QLatin1String("/e2e-config");
+        {
+            SettingsPreferencesStore store(config + QLatin1String("/corvane/corvane.conf"));
+            const std::vector<AppGroup> groups{
+                {Uuid::random(), "First", {"e2e-one"}, std::nullopt},
+                {Uuid::random(), "Second", {"e2e-two", "e2e-three"}, std::nullopt},
+            };
+            store.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+        }
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert("XDG_DATA_HOME", data);
+        m_environment.insert("XDG_DATA_DIRS", m_home->path() + QLatin1String("/none"));
+        m_environment.insert("XDG_CONFIG_HOME", config);
+        m_environment.insert("QT_QPA_PLATFORM", "xcb");
+
+        m_one = window("OneTerm");
+        m_two = window("TwoTerm");
+        m_three = window("ThreeTerm");
+    }
+
+    void TearDown() override {
+        if (m_corvane) {
+            m_corvane->kill();
+            m_corvane->waitForFinished(5000);
+        }
+        X11Session::TearDown();
+    }
+
+    xcb_window_t window(const QString& windowClass) {
+        spawnTerminal(windowClass);
+        xcb_window_t found = 0;
+        EXPECT_TRUE(waitFor([&] {
+            found = managedWindow(windowClass);
+            return found != 0 && viewable(found);
+        })) << windowClass.toStdString();
+        return found;
+    }
+
+    // The managed window whose WM_CLASS class is `windowClass`, or 0.
+    xcb_window_t managedWindow(const QString& windowClass) {
+        const QByteArray wanted = windowClass.toUtf8();
+        for (const quint32 window :
+             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW)) {
+            auto property = reply(xcb_get_property_reply(
+                m_x->get(),
+                xcb_get_property(m_x->get(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+                nullptr));
+            if (!property)
+                continue;
+            const QByteArray value(static_cast<const char*>(xcb_get_property_value(property.get())),
+                                   xcb_get_property_value_length(property.get()));
+            if (value.split('\0').value(1) == wanted)
+                return window;
+        }
+        return 0;
+    }
+
+    bool viewable(xcb_window_t window) {
+        auto attributes = reply(xcb_get_window_attributes_reply(
+            m_x->get(), xcb_get_window_attributes(m_x->get(), window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    xcb_window_t active() {
+        const auto values =
+            m_x->cardinals(m_x->root(), m_x->atoms().netActiveWindow, XCB_ATOM_WINDOW);
+        return values.empty() ? 0 : values.front();
+    }
+
+    void startCorvane() {
+        m_corvane = std::make_unique<QProcess>();
+        m_corvane->setProcessEnvironment(m_environment);
+        m_corvane->start(QStringLiteral(CORVANE_BINARY), {});
+        ASSERT_TRUE(m_corvane->waitForStarted(5000));
+        // Ready once it says so, after the shortcuts are registered.
+        ASSERT_TRUE(waitFor([&] {
+            m_log += QString::fromUtf8(m_corvane->readAllStandardError());
+            return m_log.contains(QStringLiteral("Corvane is running"));
+        })) << m_log.toStdString();
+    }
+
+    void press(const char* keys) {
+        spawn(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+        m_clients.back()->waitForFinished(5000);
+    }
+
+    // Only the given windows are on screen, and one of them is active.
+    bool onlyShown(std::initializer_list<xcb_window_t> shown) {
+        bool activeShown = false;
+        for (const xcb_window_t window : {m_one, m_two, m_three}) {
+            const bool expected = std::find(shown.begin(), shown.end(), window) != shown.end();
+            if (viewable(window) != expected)
+                return false;
+            activeShown = activeShown || (expected && active() == window);
+        }
+        return activeShown;
+    }
+
+    QProcessEnvironment m_environment;
+    std::unique_ptr<QProcess> m_corvane;
+    QString m_log;
+    xcb_window_t m_one = 0, m_two = 0, m_three = 0;
+};
+
+TEST_F(EndToEnd, AltDigitSwitchesGroups) {
+    startCorvane();
+    press("alt+2");
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); }));
+    press("alt+1");
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_one}); }));
+
+    // Only two groups: the ninth shortcut selects nothing.
+    press("alt+9");
+    EXPECT_FALSE(waitFor([&] { return !onlyShown({m_one}); }, 600));
+}
+
+TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {
+    X11HotKeyService otherClient(*m_x);
+    ASSERT_TRUE(otherClient.grab({Qt::Key_3, Qt::AltModifier}));
+    startCorvane();
+
+    press("alt+2");
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); }));
+    EXPECT_TRUE(
+        m_log.contains(QStringLiteral("Corvane: Alt+3 is taken by another app; shortcut disabled")))
+        << m_log.toStdString();
+    EXPECT_EQ(m_log.count(QStringLiteral("is taken")), 1) << m_log.toStdString();
+}
+
+} // namespace
+} // namespace corvane::x11
