@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 // How long an open() waits for the window manager to confirm an activation, and for a
 // launched application to show its first window, before its completion runs anyway.
-constexpr Scheduler::Duration kActivationWait = 1s;
+constexpr Scheduler::Duration kActivationWait = 300ms;
 constexpr Scheduler::Duration kLaunchWait = 8s;
 // Following transient-for and group-leader links stops after this many steps (cycles).
 constexpr int kMaxOwnerDepth = 8;
