@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -25,14 +26,15 @@ constexpr int kApps = 10;
 constexpr int kWindowsPerApp = 2;
 constexpr int kRounds = 15;
 
-// Client mode: one process, two top-level windows of the given class, until killed.
-int runClient(const char* windowClass) {
+// Client mode: one process with `windows` top-level windows of the given class, until
+// killed. The switch benchmark starts its applications this way too.
+int runClient(const char* windowClass, int windows) {
     auto x = x11::X11Connection::open();
     if (!x)
         return 1;
     const quint32 pid = static_cast<quint32>(QCoreApplication::applicationPid());
     std::string wmClass = std::string(windowClass) + '\0' + windowClass + '\0';
-    for (int i = 0; i < kWindowsPerApp; ++i) {
+    for (int i = 0; i < windows; ++i) {
         const xcb_window_t window = xcb_generate_id(x->get());
         xcb_create_window(x->get(), XCB_COPY_FROM_PARENT, window, x->root(), 10 * i, 10 * i, 200,
                           120, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -73,8 +75,8 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--client") == 0)
-        return runClient(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--client") == 0)
+        return runClient(argv[2], argc > 3 ? std::atoi(argv[3]) : kWindowsPerApp);
 
     auto x = x11::X11Connection::open();
     if (!x) {

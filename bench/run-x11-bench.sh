@@ -7,4 +7,6 @@ build=$(cd "${1:?build directory}" && pwd)
 session=$(mktemp -d)
 trap '"$root/tests/x11/x11-session.sh" stop "$session"; rm -rf "$session"' EXIT
 "$root/tests/x11/x11-session.sh" start "$session" >/dev/null
-DISPLAY=$(cat "$session/display") "$build/bench/x11_hide_bench"
+export DISPLAY=$(cat "$session/display")
+"$build/bench/x11_hide_bench"
+"$build/bench/x11_switch_bench"

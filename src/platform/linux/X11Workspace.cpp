@@ -448,21 +448,25 @@ void X11Workspace::unhide(const RunningApp& app) {
         if (m_journal->windows().count(windows[i]) != 0) {
             xcb_map_window(m_x.get(), windows[i]);
             m_journal->remove(windows[i]);
+        } else if (states[i] == kIconicState && m_restoreInPlace == RestoreInPlace::Ignored) {
+            xcb_map_window(m_x.get(), windows[i]);
         } else if (states[i] == kIconicState) {
             // Mapping an iconic window restores it too (ICCCM), but window managers
             // treat that as a request to activate it, and an unhide must not change
             // which window is active. Asking to drop the hidden state restores it in place.
             sendClientMessage(m_x, windows[i], m_x.atoms().netWmState,
                               {kStateRemove, m_x.atoms().netWmStateHidden, 0, 2, 0});
-            m_restoring[windows[i]] = serial;
             restoring.push_back(windows[i]);
         }
     }
     m_x.flush();
-    if (restoring.empty())
+    if (restoring.empty() || m_restoreInPlace != RestoreInPlace::Unknown)
         return;
-    // Some window managers keep the hidden state to themselves; for those, map the
-    // windows that are still iconic a moment later.
+    // Some window managers keep the hidden state to themselves. The first restore tells
+    // which kind runs here: if nothing came back, map the windows (now and from then on).
+    // Learning it once keeps a window the user minimises right after a switch minimised.
+    for (const xcb_window_t window : restoring)
+        m_restoring[window] = serial;
     m_scheduler.after(kRestoreCheck, this, [this, restoring, serial] {
         std::vector<xcb_window_t> pending;
         for (const xcb_window_t window : restoring) {
@@ -473,9 +477,15 @@ void X11Workspace::unhide(const RunningApp& app) {
             }
         }
         const auto pendingStates = wmStates(pending);
-        for (std::size_t i = 0; i < pending.size(); ++i)
-            if (pendingStates[i] == kIconicState)
-                xcb_map_window(m_x.get(), pending[i]);
+        const bool honoured = std::any_of(pendingStates.begin(), pendingStates.end(),
+                                          [](quint32 state) { return state != kIconicState; });
+        if (pending.empty() || m_restoreInPlace != RestoreInPlace::Unknown)
+            return;
+        m_restoreInPlace = honoured ? RestoreInPlace::Honoured : RestoreInPlace::Ignored;
+        if (honoured)
+            return;
+        for (const xcb_window_t window : pending)
+            xcb_map_window(m_x.get(), window);
         m_x.flush();
     });
 }

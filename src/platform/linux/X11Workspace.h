@@ -94,7 +94,11 @@ private:
     std::map<quint64, App> m_apps;
     std::map<std::pair<std::string, qint64>, quint64> m_appHandles;
     std::map<qint64, std::string> m_launchedPids;
-    // Iconic windows asked to restore, by the unhide that asked.
+    // Whether the window manager restores a window when asked to drop its hidden state,
+    // as learned from the first unhide.
+    enum class RestoreInPlace { Unknown, Honoured, Ignored };
+    RestoreInPlace m_restoreInPlace = RestoreInPlace::Unknown;
+    // Iconic windows asked to restore while that is still being learned.
     std::map<xcb_window_t, quint64> m_restoring;
     std::vector<PendingOpen> m_pendingOpens;
     quint64 m_nextHandle = 1;

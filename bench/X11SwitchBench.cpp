@@ -1,0 +1,180 @@
+// A whole switch on a real X server: the real corvane binary, 10 applications with 5
+// windows each in two groups, Alt+2 pressed through XTEST. Measured from the key press
+// until the window manager shows every window of the other group iconic; the floor is
+// the 0.12 s settle delay plus the window manager's own time. For comparison, the same
+// 25 windows minimised by an `xdotool windowminimize` loop in the same run.
+// Run it through bench/run-x11-bench.sh.
+#include "core/AppGroup.h"
+#include "platform/linux/SettingsPreferencesStore.h"
+#include "platform/linux/X11Connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace corvane;
+
+namespace {
+
+constexpr int kApps = 10;
+constexpr int kWindowsPerApp = 5;
+constexpr int kRounds = 9;
+
+xcb_window_t classOf(x11::X11Connection& x, xcb_window_t window, QByteArray& name) {
+    auto property = x11::reply(xcb_get_property_reply(
+        x.get(), xcb_get_property(x.get(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+        nullptr));
+    if (!property)
+        return 0;
+    name = QByteArray(static_cast<const char*>(xcb_get_property_value(property.get())),
+                      xcb_get_property_value_length(property.get()))
+               .split('\0')
+               .value(1);
+    return window;
+}
+
+// The windows of BenchApp<first>…BenchApp<last>, from the window manager's list.
+std::vector<xcb_window_t> windowsOf(x11::X11Connection& x, int first, int last) {
+    std::vector<xcb_window_t> result;
+    for (const quint32 window : x.cardinals(x.root(), x.atoms().netClientList, XCB_ATOM_WINDOW)) {
+        QByteArray name;
+        if (!classOf(x, window, name) || !name.startsWith("BenchApp"))
+            continue;
+        const int index = name.mid(8).toInt();
+        if (index >= first && index <= last)
+            result.push_back(window);
+    }
+    return result;
+}
+
+bool allIconic(x11::X11Connection& x, const std::vector<xcb_window_t>& windows, bool iconic) {
+    return std::all_of(windows.begin(), windows.end(), [&](xcb_window_t window) {
+        const auto state = x.cardinals(window, x.atoms().wmState, x.atoms().wmState);
+        return (!state.empty() && state.front() == 3) == iconic;
+    });
+}
+
+template <class Predicate>
+bool waitUntil(Predicate done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int fail(const char* what) {
+    std::fprintf(stderr, "x11_switch_bench: %s\n", what);
+    return 1;
+}
+
+void run(const QString& program, const QStringList& arguments) {
+    QProcess::execute(program, arguments);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    auto x = x11::X11Connection::open();
+    if (!x) {
+        std::fprintf(stderr, "x11_switch_bench: no X display\n");
+        return 1;
+    }
+    QTemporaryDir home;
+    std::vector<AppGroup> groups{{Uuid::random(), "First", {}, std::nullopt},
+                                 {Uuid::random(), "Second", {}, std::nullopt}};
+    std::vector<QProcess*> clients;
+    for (int i = 0; i < kApps; ++i) {
+        groups[i < kApps / 2 ? 0 : 1].bundleIDs.push_back("wmclass:BenchApp" + std::to_string(i));
+        auto* client = new QProcess(&app);
+        client->start(QStringLiteral(CORVANE_HIDE_BENCH),
+                      {QStringLiteral("--client"), QStringLiteral("BenchApp%1").arg(i),
+                       QString::number(kWindowsPerApp)});
+        clients.push_back(client);
+    }
+    {
+        SettingsPreferencesStore store(home.path() + QLatin1String("/config/corvane/corvane.conf"));
+        store.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+    }
+    const auto first = [&] { return windowsOf(*x, 0, kApps / 2 - 1); };
+    const auto second = [&] { return windowsOf(*x, kApps / 2, kApps - 1); };
+    if (!waitUntil([&] { return first().size() + second().size() == kApps * kWindowsPerApp; })) {
+        std::fprintf(stderr, "x11_switch_bench: the clients' windows did not appear\n");
+        return 1;
+    }
+
+    QProcess corvane;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", home.path() + QLatin1String("/config"));
+    environment.insert("XDG_STATE_HOME", home.path() + QLatin1String("/state"));
+    corvane.setProcessEnvironment(environment);
+    corvane.start(QStringLiteral(CORVANE_BINARY), {});
+    QByteArray log;
+    if (!waitUntil([&] {
+            corvane.waitForReadyRead(50);
+            log += corvane.readAllStandardError();
+            return log.contains("Corvane is running");
+        })) {
+        std::fprintf(stderr, "x11_switch_bench: corvane did not start: %s\n", log.constData());
+        return 1;
+    }
+    const QString xdotool = QStringLiteral("xdotool");
+    run(xdotool, {QStringLiteral("key"), QStringLiteral("alt+1")});
+    waitUntil([&] { return allIconic(*x, second(), true) && allIconic(*x, first(), false); });
+
+    std::vector<double> switchMs, xdotoolMs;
+    for (int round = 0; round < kRounds; ++round) {
+        const auto hiddenBySwitch = first();
+        QElapsedTimer clock;
+        clock.start();
+        run(xdotool, {QStringLiteral("key"), QStringLiteral("alt+2")});
+        if (!waitUntil([&] { return allIconic(*x, hiddenBySwitch, true); }))
+            return fail("Alt+2 did not hide the first group");
+        switchMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+
+        run(xdotool, {QStringLiteral("key"), QStringLiteral("alt+1")});
+        if (!waitUntil(
+                [&] { return allIconic(*x, second(), true) && allIconic(*x, first(), false); }))
+            return 1;
+        clock.restart();
+        for (const xcb_window_t window : hiddenBySwitch)
+            run(xdotool, {QStringLiteral("windowminimize"), QString::number(window)});
+        if (!waitUntil([&] { return allIconic(*x, hiddenBySwitch, true); }))
+            return fail("xdotool did not minimise every window");
+        xdotoolMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        run(xdotool, {QStringLiteral("key"), QStringLiteral("alt+1")});
+        waitUntil([&] { return allIconic(*x, first(), false); });
+    }
+
+    const double switched = median(switchMs), minimised = median(xdotoolMs);
+    std::printf("switch with %d windows in %d apps, median of %d rounds:\n", kApps * kWindowsPerApp,
+                kApps, kRounds);
+    std::printf("  Alt+2 until the other group's %d windows are iconic  %8.1f ms"
+                "  (floor: 120 ms settle)\n",
+                kApps / 2 * kWindowsPerApp, switched);
+    std::printf("  xdotool windowminimize loop over the same windows    %8.1f ms\n", minimised);
+    std::printf("  ratio xdotool / switch                                %8.2f\n",
+                minimised / switched);
+
+    corvane.kill();
+    corvane.waitForFinished(2000);
+    for (QProcess* client : clients) {
+        client->kill();
+        client->waitForFinished(2000);
+    }
+    return 0;
+}
