@@ -313,22 +313,22 @@ std::optional<Uuid> DockModel::addGroup(bool select,
     return group.id;
 }
 
-void DockModel::rename(const AppGroup& group, const std::string& name) {
-    const auto index = find(group.id);
+template <class Edit>
+void DockModel::editGroup(const Uuid& id, Edit edit) {
+    const auto index = find(id);
     if (!index)
         return;
-    m_groups[*index].name = name;
+    edit(m_groups[*index]);
     emit groupsChanged();
     save();
 }
 
+void DockModel::rename(const AppGroup& group, const std::string& name) {
+    editGroup(group.id, [&](AppGroup& found) { found.name = name; });
+}
+
 void DockModel::setSymbol(const std::optional<std::string>& symbol, const AppGroup& group) {
-    const auto index = find(group.id);
-    if (!index)
-        return;
-    m_groups[*index].symbol = symbol;
-    emit groupsChanged();
-    save();
+    editGroup(group.id, [&](AppGroup& found) { found.symbol = symbol; });
 }
 
 void DockModel::deleteGroup(const AppGroup& group) {
@@ -357,67 +357,47 @@ void DockModel::reorderGroups(const std::vector<Uuid>& order) {
 }
 
 void DockModel::addApps(const std::vector<std::string>& bundleIDs) {
-    if (!activeGroup())
-        return;
-    for (const std::string& id : bundleIDs) {
-        const auto index = find(*m_activeID);
-        if (!index)
-            return;
-        auto& list = m_groups[*index].bundleIDs;
-        if (std::find(list.begin(), list.end(), id) != list.end())
-            continue;
-        list.push_back(id);
-        emit groupsChanged();
-        save();
-    }
+    // Each one is stored as it is added.
+    for (const std::string& id : bundleIDs)
+        if (const auto group = activeGroup())
+            addApp(id, *group);
 }
 
 void DockModel::addApp(const std::string& bundleID, const AppGroup& group) {
     const auto index = find(group.id);
     if (!index)
         return;
-    auto& list = m_groups[*index].bundleIDs;
+    const auto& list = m_groups[*index].bundleIDs;
     if (std::find(list.begin(), list.end(), bundleID) != list.end())
         return;
-    list.push_back(bundleID);
-    emit groupsChanged();
-    save();
+    editGroup(group.id, [&](AppGroup& found) { found.bundleIDs.push_back(bundleID); });
 }
 
 void DockModel::removeApp(const std::string& bundleID, const AppGroup& group) {
-    const auto index = find(group.id);
-    if (!index)
-        return;
-    std::erase(m_groups[*index].bundleIDs, bundleID);
-    emit groupsChanged();
-    save();
+    editGroup(group.id, [&](AppGroup& found) { std::erase(found.bundleIDs, bundleID); });
 }
 
 void DockModel::setApps(const std::vector<std::string>& bundleIDs, const AppGroup& group) {
-    const auto index = find(group.id);
-    if (!index)
-        return;
-    std::vector<std::string> list = bundleIDs;
-    for (const std::string& id : m_groups[*index].bundleIDs)
-        if (std::find(bundleIDs.begin(), bundleIDs.end(), id) == bundleIDs.end())
-            list.push_back(id);
-    m_groups[*index].bundleIDs = std::move(list);
-    emit groupsChanged();
-    save();
+    editGroup(group.id, [&](AppGroup& found) {
+        // Identifiers the caller did not list (uninstalled ones) move to the end.
+        std::vector<std::string> list = bundleIDs;
+        for (const std::string& id : found.bundleIDs)
+            if (std::find(bundleIDs.begin(), bundleIDs.end(), id) == bundleIDs.end())
+                list.push_back(id);
+        found.bundleIDs = std::move(list);
+    });
 }
 
 void DockModel::moveApp(const std::string& bundleID, const std::string& before) {
     if (!m_activeID)
         return;
-    const auto index = find(*m_activeID);
-    if (!index)
-        return;
-    auto list = m_groups[*index].bundleIDs;
-    if (std::find(list.begin(), list.end(), bundleID) == list.end())
-        list.push_back(bundleID);
-    m_groups[*index].bundleIDs = moving(list, bundleID, before);
-    emit groupsChanged();
-    save();
+    editGroup(*m_activeID, [&](AppGroup& found) {
+        // Dropping an application from elsewhere onto a tile adds it to the group.
+        if (std::find(found.bundleIDs.begin(), found.bundleIDs.end(), bundleID) ==
+            found.bundleIDs.end())
+            found.bundleIDs.push_back(bundleID);
+        found.bundleIDs = moving(found.bundleIDs, bundleID, before);
+    });
 }
 
 void DockModel::replaceGroups(std::vector<AppGroup> groups) {

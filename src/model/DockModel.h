@@ -98,6 +98,9 @@ private:
     void hide(const std::vector<RunningApp>& apps, const Uuid& groupID, int attemptsLeft);
     // The group's position in the list, for the edits that find it by identifier.
     std::optional<std::size_t> find(const Uuid& id) const;
+    // Finds the group, applies `edit`, signals and stores; nothing when it is gone.
+    template <class Edit>
+    void editGroup(const Uuid& id, Edit edit);
     void storeActiveGroup();
 
     Services m_services;
