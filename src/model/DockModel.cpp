@@ -213,7 +213,11 @@ void DockModel::frontStep(const AppGroup& group, const std::vector<RunningApp>& 
     const std::set<qint64> onScreen = m_services.workspace.pidsWithWindowsOnScreen();
 
     std::vector<std::string> candidates;
-    if (const auto front = m_frontApp.find(group.id); front != m_frontApp.end())
+    // An application removed from the group since it was remembered is no candidate:
+    // it would be brought forward only to be hidden.
+    const auto& ids = group.bundleIDs;
+    if (const auto front = m_frontApp.find(group.id);
+        front != m_frontApp.end() && std::find(ids.begin(), ids.end(), front->second) != ids.end())
         candidates.push_back(front->second);
     candidates.insert(candidates.end(), group.bundleIDs.begin(), group.bundleIDs.end());
 
@@ -332,11 +336,13 @@ void DockModel::setSymbol(const std::optional<std::string>& symbol, const AppGro
 }
 
 void DockModel::deleteGroup(const AppGroup& group) {
-    std::erase_if(m_groups, [&](const AppGroup& existing) { return existing.id == group.id; });
+    // A copy: `group` may be one of the records about to be erased.
+    const Uuid id = group.id;
+    std::erase_if(m_groups, [&](const AppGroup& existing) { return existing.id == id; });
     emit groupsChanged();
     // Not a switch: nothing is shown or hidden, and the stored active group is left as
     // it is (at the next start a stale one falls back to the first group, as here).
-    if (m_activeID == group.id)
+    if (m_activeID == id)
         setActiveID(m_groups.empty() ? std::nullopt : std::optional(m_groups.front().id));
     save();
 }

@@ -65,7 +65,7 @@ TEST_F(DockModelEdit, DeletingMovesTheActiveGroupWithoutSwitching) {
     workspace.launch("mail");
     m.deleteGroup(group(kC));
     EXPECT_EQ(m.activeID(), kA);
-    m.deleteGroup(group(kA));
+    m.deleteGroup(m.groups()[0]); // a record of the list itself
     EXPECT_EQ(m.activeID(), kB);
     EXPECT_EQ(preferences.string("activeGroup"), QString::fromStdString(kA.string()))
         << "not rewritten: the next start falls back to the first group anyway";

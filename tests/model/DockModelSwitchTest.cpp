@@ -85,6 +85,19 @@ TEST_F(DockModelSwitch, PrefersTheRememberedFrontAppWhenItHasAWindowOnScreen) {
     }
 }
 
+TEST_F(DockModelSwitch, ARememberedAppRemovedFromTheGroupIsNotBroughtForward) {
+    model->select(0);
+    finishSwitch();
+    workspace.activate(calendar);
+    model->removeApp("calendar", kWork);
+    model->select(1);
+    finishSwitch();
+    workspace.requests.clear();
+    model->select(0);
+    finishSwitch();
+    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"mail"});
+}
+
 TEST_F(DockModelSwitch, WithNothingOnScreenNothingIsActivatedAndHidingStillRuns) {
     model->select(2);
     scheduler.advance(120ms);

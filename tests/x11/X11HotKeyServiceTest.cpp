@@ -37,10 +37,30 @@ TEST_F(X11HotKeyServiceTest, GrabbedChordsFireOncePerPressWhateverTheLocks) {
     settle();
     EXPECT_EQ(pressed.count(), 2);
 
+    // Overlapping chords: the grab of Alt+1 ends with its release, so the release of 2
+    // goes to another window; the next Alt+2 must still count.
+    const auto alt1 = hotKeys.grab({Qt::Key_1, Qt::AltModifier});
+    ASSERT_TRUE(alt1);
+    const auto pressesOf = [&](HotKeyService::Handle which) {
+        return std::count_if(pressed.begin(), pressed.end(), [&](const QList<QVariant>& args) {
+            return args.at(0).value<HotKeyService::Handle>() == which;
+        });
+    };
+    spawn(QStringLiteral("xdotool"),
+          QStringLiteral("keydown alt keydown 1 keydown 2 keyup 1 keyup 2 keyup alt").split(' '));
+    m_clients.back()->waitForFinished(5000);
+    ASSERT_TRUE(waitFor([&] { return pressesOf(*alt1) == 1; }));
+    settle();
+    const auto before = pressesOf(*handle);
+    press("alt+2");
+    ASSERT_TRUE(waitFor([&] { return pressesOf(*handle) == before + 1; }));
+    hotKeys.release(*alt1);
+
+    const auto total = pressed.count();
     hotKeys.release(*handle);
     press("alt+2");
     settle();
-    EXPECT_EQ(pressed.count(), 2);
+    EXPECT_EQ(pressed.count(), total);
 }
 
 TEST_F(X11HotKeyServiceTest, AChordAnotherClientHoldsIsTaken) {

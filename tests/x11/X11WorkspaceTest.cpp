@@ -1,7 +1,9 @@
 #include "platform/linux/X11Workspace.h"
 
 #include "X11Session.h"
+#include "platform/linux/WithdrawnWindowJournal.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <unistd.h>
@@ -43,6 +45,11 @@ protected:
                 if (!active.empty() && window.window == active.front())
                     return report.app.id;
         return std::nullopt;
+    }
+    bool viewable(xcb_window_t window) {
+        auto attributes = reply(xcb_get_window_attributes_reply(
+            m_x->get(), xcb_get_window_attributes(m_x->get(), window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
     bool onScreen(const RunningApp& running) {
         return m_workspace->pidsWithWindowsOnScreen().count(running.pid) != 0;
@@ -125,7 +132,7 @@ TEST_F(X11WorkspaceTest, HidesAndUnhidesWithoutLosingWindows) {
     EXPECT_FALSE(m_workspace->isTerminated(alpha));
 }
 
-TEST_F(X11WorkspaceTest, ForcedHideIsUndoneByUnhideAndByTheNextStart) {
+TEST_F(X11WorkspaceTest, ForcedHideIsUndoneByUnhideQuittingOrTheNextStart) {
     const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
     ASSERT_TRUE(waitFor([&] { return onScreen(alpha); }));
 
@@ -135,18 +142,49 @@ TEST_F(X11WorkspaceTest, ForcedHideIsUndoneByUnhideAndByTheNextStart) {
     EXPECT_TRUE(m_workspace->isHidden(alpha));
     EXPECT_FALSE(m_workspace->isTerminated(alpha)) << "a withdrawn window still belongs to it";
     m_workspace->unhide(alpha);
-    ASSERT_TRUE(
-        waitFor([&] { return app("corvane-test-alpha") && onScreen(*app("corvane-test-alpha")); }));
+    const auto shown = [&] {
+        const auto running = app("corvane-test-alpha");
+        return running && onScreen(*running);
+    };
+    ASSERT_TRUE(waitFor(shown));
 
-    // Corvane dies with the window withdrawn: the next start brings it back.
+    // Quitting gives the window back.
     m_workspace->forceHide(*app("corvane-test-alpha"));
     ASSERT_TRUE(waitFor([&] { return !onScreen(*app("corvane-test-alpha")); }));
     m_workspace.reset();
     m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_scheduler);
-    ASSERT_TRUE(waitFor([&] {
-        const auto restarted = app("corvane-test-alpha");
-        return restarted && onScreen(*restarted);
-    }));
+    ASSERT_TRUE(waitFor(shown));
+
+    // So does the next start after a crash, from the journal alone.
+    const xcb_window_t window = m_workspace->report().at(0).windows.at(0).window;
+    m_workspace->forceHide(*app("corvane-test-alpha"));
+    ASSERT_TRUE(waitFor([&] { return !onScreen(*app("corvane-test-alpha")); }));
+    QFile journal(WithdrawnWindowJournal::defaultPath(QString::fromStdString(m_x->displayName())));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray crashed = journal.readAll();
+    EXPECT_TRUE(crashed.startsWith(QByteArray::number(window, 16) + " AlphaTerm"));
+    journal.close();
+    m_workspace.reset(); // restores and clears the journal…
+    ASSERT_TRUE(waitFor([&] { return viewable(window); }));
+    xcb_unmap_window(m_x->get(), window); // …so put back what a crash would have left
+    m_x->flush();
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(crashed);
+    journal.close();
+    ASSERT_TRUE(waitFor([&] { return !viewable(window); }));
+    m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_scheduler);
+    ASSERT_TRUE(waitFor(shown));
+}
+
+TEST_F(X11WorkspaceTest, AWindowThatDiesWhileWithdrawnLeavesItsApp) {
+    const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
+    ASSERT_TRUE(waitFor([&] { return onScreen(alpha); }));
+    m_workspace->forceHide(alpha);
+    ASSERT_TRUE(waitFor([&] { return m_workspace->isHidden(alpha); }));
+    kill(alpha.pid);
+    ASSERT_TRUE(waitFor([&] { return m_workspace->isTerminated(alpha); }));
+    // A new window may get the dead one's ID: it must count as itself.
+    startTerminal("BetaTerm", "corvane-test-beta");
 }
 
 TEST_F(X11WorkspaceTest, OpenActivatesARunningAppAndLaunchesAMissingOne) {

@@ -43,6 +43,13 @@ void WithdrawnWindowJournal::remove(quint32 window) {
         save();
 }
 
+void WithdrawnWindowJournal::clear() {
+    if (m_windows.empty())
+        return;
+    m_windows.clear();
+    save();
+}
+
 void WithdrawnWindowJournal::save() const {
     if (m_windows.empty()) {
         QFile::remove(m_path);

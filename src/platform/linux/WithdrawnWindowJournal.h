@@ -19,6 +19,7 @@ public:
     const std::map<quint32, QString>& windows() const { return m_windows; }
     void add(quint32 window, const QString& wmClass);
     void remove(quint32 window);
+    void clear();
 
 private:
     void save() const;

@@ -113,7 +113,7 @@ xcb_timestamp_t X11Connection::serverTime() {
             const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(raw);
             if (notify->window == m_timeWindow) {
                 m_lastTime = notify->time;
-                return notify->time;
+                break;
             }
         }
         // Anything else is handled later, as if it had arrived after this call.

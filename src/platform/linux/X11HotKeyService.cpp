@@ -166,12 +166,10 @@ void X11HotKeyService::onEvent(const xcb_generic_event_t* event) {
     switch (event->response_type) {
     case XCB_KEY_PRESS: {
         const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        // Without detectable auto-repeat a held key sends release/press pairs that share
-        // a timestamp; with it, presses without releases. Either way: one press.
-        const bool repeat = m_down.count(press->detail) != 0 ||
-                            (press->detail == m_lastReleased && press->time == m_lastReleaseTime);
-        m_down.insert(press->detail);
-        if (repeat)
+        // A held key repeats as release/press pairs that share a timestamp (this
+        // connection never asks for detectable auto-repeat). Tracking keys as "down"
+        // instead would miss releases that go elsewhere once the grab has ended.
+        if (press->detail == m_lastReleased && press->time == m_lastReleaseTime)
             return;
         const auto locks =
             static_cast<quint16>(XCB_MOD_MASK_LOCK | m_numLockMask | m_scrollLockMask);
@@ -187,7 +185,6 @@ void X11HotKeyService::onEvent(const xcb_generic_event_t* event) {
     }
     case XCB_KEY_RELEASE: {
         const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
-        m_down.erase(release->detail);
         m_lastReleased = release->detail;
         m_lastReleaseTime = release->time;
         return;

@@ -5,7 +5,6 @@
 #include <xcb/xcb.h>
 
 #include <map>
-#include <set>
 #include <vector>
 
 struct _XCBKeySymbols;
@@ -47,7 +46,6 @@ private:
     quint16 m_scrollLockMask = 0;
     std::map<Handle, Grab> m_grabs;
     Handle m_nextHandle = 1;
-    std::set<xcb_keycode_t> m_down;
     xcb_keycode_t m_lastReleased = 0;
     xcb_timestamp_t m_lastReleaseTime = 0;
 };

@@ -28,6 +28,7 @@ constexpr int kMaxOwnerDepth = 8;
 
 constexpr Scheduler::Duration kRestoreCheck = 150ms;
 
+constexpr quint32 kNormalState = 1;
 constexpr quint32 kIconicState = 3;
 constexpr quint32 kStateRemove = 0;
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
@@ -146,7 +147,13 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
     refreshActiveWindow();
 }
 
-X11Workspace::~X11Workspace() = default;
+X11Workspace::~X11Workspace() {
+    // Quitting gives back what the stronger hide took; a crash leaves it to the next start.
+    for (const auto& [window, wmClass] : m_journal->windows())
+        xcb_map_window(m_x.get(), window);
+    m_x.flush();
+    m_journal->clear();
+}
 
 void X11Workspace::rebuildMatcher() {
     m_matcher = std::make_unique<WindowMatcher>(m_catalog.entries());
@@ -157,6 +164,17 @@ void X11Workspace::rebuildMatcher() {
 }
 
 void X11Workspace::onEvent(const xcb_generic_event_t* event) {
+    if (event->response_type == XCB_DESTROY_NOTIFY) {
+        // Only withdrawn windows are watched for this: one that dies while withdrawn
+        // leaves its application (and its ID may soon name someone else's window).
+        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        if (m_journal->windows().count(destroyed->window) != 0) {
+            m_journal->remove(destroyed->window);
+            m_windows.erase(destroyed->window);
+            regroup();
+        }
+        return;
+    }
     if (event->response_type != XCB_PROPERTY_NOTIFY)
         return;
     const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
@@ -173,9 +191,12 @@ void X11Workspace::refreshClientList() {
     const std::set<xcb_window_t> listed(list.begin(), list.end());
 
     std::vector<xcb_window_t> added;
-    for (const xcb_window_t window : list)
+    for (const xcb_window_t window : list) {
         if (m_windows.count(window) == 0)
             added.push_back(window);
+        // A withdrawn window the application mapped again is managed once more.
+        m_journal->remove(window);
+    }
     // Withdrawn windows leave the list but still belong to their application.
     std::erase_if(m_windows, [&](const auto& entry) {
         return listed.count(entry.first) == 0 && m_journal->windows().count(entry.first) == 0;
@@ -476,16 +497,19 @@ void X11Workspace::unhide(const RunningApp& app) {
                 pending.push_back(window);
             }
         }
+        if (pending.empty())
+            return;
         const auto pendingStates = wmStates(pending);
-        const bool honoured = std::any_of(pendingStates.begin(), pendingStates.end(),
-                                          [](quint32 state) { return state != kIconicState; });
-        if (pending.empty() || m_restoreInPlace != RestoreInPlace::Unknown)
+        if (m_restoreInPlace == RestoreInPlace::Unknown) {
+            const bool restored = std::any_of(pendingStates.begin(), pendingStates.end(),
+                                              [](quint32 state) { return state == kNormalState; });
+            m_restoreInPlace = restored ? RestoreInPlace::Honoured : RestoreInPlace::Ignored;
+        }
+        if (m_restoreInPlace != RestoreInPlace::Ignored)
             return;
-        m_restoreInPlace = honoured ? RestoreInPlace::Honoured : RestoreInPlace::Ignored;
-        if (honoured)
-            return;
-        for (const xcb_window_t window : pending)
-            xcb_map_window(m_x.get(), window);
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            if (pendingStates[i] == kIconicState)
+                xcb_map_window(m_x.get(), pending[i]);
         m_x.flush();
     });
 }
@@ -554,6 +578,13 @@ void X11Workspace::open(const InstalledApp& app, Completion completion) {
         launch(app, std::move(completion));
         return;
     }
+    // Already in front: no activation will be reported, so there is nothing to wait for.
+    if (const auto active = m_windows.find(m_activeWindow);
+        active != m_windows.end() && active->second.app == running->app.handle) {
+        if (completion)
+            m_scheduler.soon(this, std::move(completion));
+        return;
+    }
     const quint64 serial = ++m_activationCounter;
     m_pendingOpens.push_back({serial, running->app.handle, app.id, std::move(completion)});
     activate(*running);
@@ -561,14 +592,17 @@ void X11Workspace::open(const InstalledApp& app, Completion completion) {
 }
 
 void X11Workspace::activate(const App& app) {
+    // The most recently active normal window, else any window of the application.
     xcb_window_t target = 0;
+    bool targetNormal = false;
     quint64 latest = 0;
     for (const xcb_window_t id : app.windows) {
         const Window& window = m_windows.at(id);
-        if (!window.normal && target != 0)
-            continue;
-        if (target == 0 || window.lastActive > latest) {
+        const bool better = target == 0 || (window.normal && !targetNormal) ||
+                            (window.normal == targetNormal && window.lastActive > latest);
+        if (better) {
             target = id;
+            targetNormal = window.normal;
             latest = window.lastActive;
         }
     }
@@ -597,9 +631,27 @@ void X11Workspace::launch(const InstalledApp& app, Completion completion) {
         finishSoon(std::move(completion));
         return;
     }
+    QString program = command->program;
+    QStringList arguments = command->arguments;
+    if (entry->terminal) {
+        // Terminal=true: the program expects a terminal around it. Debian's alternative
+        // names the user's terminal; every terminal it may name understands -e.
+        QString terminal = xdg::ExecCommand::findProgram(QStringLiteral("x-terminal-emulator"));
+        if (terminal.isEmpty())
+            terminal = xdg::ExecCommand::findProgram(QStringLiteral("xterm"));
+        if (terminal.isEmpty()) {
+            qWarning("corvane: cannot launch %s: it needs a terminal and none is installed",
+                     app.id.c_str());
+            finishSoon(std::move(completion));
+            return;
+        }
+        arguments.prepend(program);
+        arguments.prepend(QStringLiteral("-e"));
+        program = terminal;
+    }
     QProcess process;
-    process.setProgram(command->program);
-    process.setArguments(command->arguments);
+    process.setProgram(program);
+    process.setArguments(arguments);
     process.setWorkingDirectory(entry->workingDirectory.isEmpty() ? QDir::homePath()
                                                                   : entry->workingDirectory);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -655,6 +707,8 @@ void X11Workspace::forceHide(const RunningApp& app) {
         // Journal first: should Corvane die right after the unmap, the next start still
         // knows to bring the window back.
         m_journal->add(window, facts.facts.windowClass);
+        const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_x.get(), window, XCB_CW_EVENT_MASK, &mask);
         xcb_unmap_window(m_x.get(), window);
     }
     m_x.flush();
@@ -669,8 +723,8 @@ void X11Workspace::restoreWithdrawn() {
             nullptr));
         if (property && wmClassNames(property.get()).second == wmClass)
             xcb_map_window(m_x.get(), window);
-        m_journal->remove(window);
     }
+    m_journal->clear();
     m_x.flush();
 }
 
