@@ -54,7 +54,7 @@ void FakeWorkspace::completePendingOpens() {
         }
         if (running)
             activate(target);
-        else if (m_openLaunches)
+        else
             activate(launch(installed.id));
         if (completion)
             completion();

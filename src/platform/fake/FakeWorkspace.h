@@ -37,8 +37,6 @@ public:
     // Open requests wait until the test completes them (launches take time).
     void completePendingOpens();
     std::size_t pendingOpenCount() const { return m_pendingOpens.size(); }
-    // What open() does for an ID that is not running: launch it (default) or nothing.
-    void setOpenLaunches(bool launches) { m_openLaunches = launches; }
 
     void forceHide(const RunningApp& app);
 
@@ -66,7 +64,6 @@ private:
     std::map<quint64, State> m_apps;
     quint64 m_nextHandle = 1;
     std::vector<std::pair<InstalledApp, Completion>> m_pendingOpens;
-    bool m_openLaunches = true;
 };
 
 } // namespace corvane

@@ -54,9 +54,7 @@ X11Connection::~X11Connection() {
 
 void X11Connection::internAtoms() {
     static constexpr std::pair<xcb_atom_t Atoms::*, const char*> kNames[] = {
-        {&Atoms::netSupported, "_NET_SUPPORTED"},
         {&Atoms::netClientList, "_NET_CLIENT_LIST"},
-        {&Atoms::netClientListStacking, "_NET_CLIENT_LIST_STACKING"},
         {&Atoms::netActiveWindow, "_NET_ACTIVE_WINDOW"},
         {&Atoms::netCurrentDesktop, "_NET_CURRENT_DESKTOP"},
         {&Atoms::netWmDesktop, "_NET_WM_DESKTOP"},
@@ -93,26 +91,21 @@ void X11Connection::internAtoms() {
     }
 }
 
-xcb_atom_t X11Connection::intern(const char* name) {
-    auto answer = reply(xcb_intern_atom_reply(
-        m_connection,
-        xcb_intern_atom(m_connection, 0, static_cast<quint16>(std::strlen(name)), name), nullptr));
-    return answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 xcb_timestamp_t X11Connection::serverTime() {
     // Appending nothing to a property still makes the server send a PropertyNotify,
     // stamped with its current time.
     xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_timeWindow, m_atoms.corvaneTimestamp,
                         XCB_ATOM_CARDINAL, 32, 0, nullptr);
     xcb_flush(m_connection);
+    // Should the connection break meanwhile, "current time" is the honest answer.
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
     while (xcb_generic_event_t* raw = xcb_wait_for_event(m_connection)) {
         auto owned = reply(raw);
         const auto type = raw->response_type & 0x7F;
         if (type == XCB_PROPERTY_NOTIFY) {
             const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(raw);
             if (notify->window == m_timeWindow) {
-                m_lastTime = notify->time;
+                time = notify->time;
                 break;
             }
         }
@@ -120,7 +113,7 @@ xcb_timestamp_t X11Connection::serverTime() {
         m_deferred.push_back(std::move(owned));
     }
     processEventsSoon();
-    return m_lastTime;
+    return time;
 }
 
 void X11Connection::processEventsSoon() {
@@ -135,13 +128,11 @@ void X11Connection::processEvents() {
     auto deferred = std::move(m_deferred);
     m_deferred.clear();
     for (auto& owned : deferred) {
-        noteTime(owned.get());
         owned->response_type = static_cast<quint8>(owned->response_type & 0x7F);
         emit event(owned.get());
     }
     while (xcb_generic_event_t* raw = xcb_poll_for_event(m_connection)) {
         auto owned = reply(raw);
-        noteTime(raw);
         raw->response_type = static_cast<quint8>(raw->response_type & 0x7F);
         emit event(raw);
     }
@@ -159,27 +150,6 @@ std::vector<quint32> X11Connection::cardinals(xcb_window_t window, xcb_atom_t pr
         return {};
     const auto* values = static_cast<const quint32*>(xcb_get_property_value(answer.get()));
     return {values, values + xcb_get_property_value_length(answer.get()) / 4};
-}
-
-void X11Connection::noteTime(const xcb_generic_event_t* raw) {
-    xcb_timestamp_t time = 0;
-    switch (raw->response_type & 0x7F) {
-    case XCB_KEY_PRESS:
-    case XCB_KEY_RELEASE:
-        time = reinterpret_cast<const xcb_key_press_event_t*>(raw)->time;
-        break;
-    case XCB_BUTTON_PRESS:
-    case XCB_BUTTON_RELEASE:
-        time = reinterpret_cast<const xcb_button_press_event_t*>(raw)->time;
-        break;
-    case XCB_PROPERTY_NOTIFY:
-        time = reinterpret_cast<const xcb_property_notify_event_t*>(raw)->time;
-        break;
-    default:
-        break;
-    }
-    if (time != 0)
-        m_lastTime = time;
 }
 
 } // namespace corvane::x11

@@ -24,12 +24,11 @@ Reply<T> reply(T* raw) {
 
 // Atoms Corvane reads and writes, interned once per connection.
 struct Atoms {
-    xcb_atom_t netSupported, netClientList, netClientListStacking, netActiveWindow,
-        netCurrentDesktop, netWmDesktop, netWmPid, netWmName, netWmState, netWmStateHidden,
-        netWmStateSkipTaskbar, netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog,
-        netWmWindowTypeDock, netWmWindowTypeDesktop, netWmWindowTypeSplash, netWmWindowTypeUtility,
-        netWmWindowTypeToolbar, netWmWindowTypeMenu, wmState, wmChangeState, wmClientLeader,
-        utf8String, gtkApplicationId, kdeNetWmDesktopFile, corvaneTimestamp;
+    xcb_atom_t netClientList, netActiveWindow, netCurrentDesktop, netWmDesktop, netWmPid, netWmName,
+        netWmState, netWmStateHidden, netWmStateSkipTaskbar, netWmWindowType, netWmWindowTypeNormal,
+        netWmWindowTypeDialog, netWmWindowTypeDock, netWmWindowTypeDesktop, netWmWindowTypeSplash,
+        netWmWindowTypeUtility, netWmWindowTypeToolbar, netWmWindowTypeMenu, wmState, wmChangeState,
+        wmClientLeader, utf8String, gtkApplicationId, kdeNetWmDesktopFile, corvaneTimestamp;
 };
 
 // Corvane's own connection to the X server. Its event mask on any window is its own, so
@@ -47,9 +46,6 @@ public:
     const Atoms& atoms() const { return m_atoms; }
     const std::string& displayName() const { return m_displayName; }
 
-    // The latest server time seen in an event, for requests that must carry the time of
-    // the user's action (activation). Never 0 once any timed event arrived.
-    xcb_timestamp_t lastUserTime() const { return m_lastTime; }
     // Asks the server for its current time (one round trip).
     xcb_timestamp_t serverTime();
 
@@ -64,7 +60,6 @@ public:
 
     // The 32-bit values of a property; empty when it is absent or the window is gone.
     std::vector<quint32> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
-    xcb_atom_t intern(const char* name);
 
 signals:
     // Every event, with the "sent" bit cleared from its response type. Errors of
@@ -74,14 +69,12 @@ signals:
 private:
     X11Connection(xcb_connection_t* connection, int screen, std::string displayName);
     void internAtoms();
-    void noteTime(const xcb_generic_event_t* event);
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root = 0;
     xcb_window_t m_timeWindow = 0;
     Atoms m_atoms{};
     std::string m_displayName;
-    xcb_timestamp_t m_lastTime = 0;
     QSocketNotifier* m_notifier = nullptr;
     std::vector<Reply<xcb_generic_event_t>> m_deferred;
     bool m_processPosted = false;
