@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppsReport.h"
 #include "app/LinuxPlatform.h"
+#include "app/QuitOnSignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -45,5 +46,6 @@ int main(int argc, char* argv[]) {
     corvane::AppDelegate delegate(services,
                                   corvane::AnalyticsSettings::fromBuild(services.preferences));
     delegate.applicationDidFinishLaunching();
+    corvane::QuitOnSignals quitOnSignals;
     return QApplication::exec();
 }

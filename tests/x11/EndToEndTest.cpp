@@ -141,6 +141,12 @@ TEST_F(EndToEnd, AltDigitSwitchesGroups) {
     // Only two groups: the ninth shortcut selects nothing.
     press("alt+9");
     EXPECT_FALSE(waitFor([&] { return !onlyShown({m_one}); }, 600));
+
+    // Asked to stop, it quits like any program, giving back what it changed.
+    m_corvane->terminate();
+    ASSERT_TRUE(m_corvane->waitForFinished(5000));
+    EXPECT_EQ(m_corvane->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_corvane->exitCode(), 0);
 }
 
 TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {
