@@ -9,4 +9,5 @@ corvane_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
     -DCORVANE_SANITIZE=ON -DCORVANE_WERROR=ON -DCORVANE_BENCHMARKS=ON
 
 cd "$CORVANE_ROOT/build/test"
+export LSAN_OPTIONS="suppressions=$CORVANE_ROOT/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 exec ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -579,8 +579,10 @@ void X11Workspace::open(const InstalledApp& app, Completion completion) {
         return;
     }
     // Already in front: no activation will be reported, so there is nothing to wait for.
+    // (A window manager may leave an iconified window marked active.)
     if (const auto active = m_windows.find(m_activeWindow);
-        active != m_windows.end() && active->second.app == running->app.handle) {
+        active != m_windows.end() && active->second.app == running->app.handle &&
+        wmStates({m_activeWindow}).front() != kIconicState) {
         if (completion)
             m_scheduler.soon(this, std::move(completion));
         return;
