@@ -42,6 +42,13 @@ void AppDelegate::applicationDidFinishLaunching() {
         QStringLiteral("Corvane is running with %1 groups").arg(m_model->groups().size()));
 }
 
+void AppDelegate::showSettings() {
+    // Until the settings window exists, say so where a user who started Corvane from a
+    // terminal will look.
+    m_platform.log.write(SystemLog::Level::Info, QStringLiteral("settings"),
+                         QStringLiteral("The settings window is not available in this version"));
+}
+
 void AppDelegate::applyShortcuts() {
     m_hotKeys.unregisterAll();
     if (!m_style->optionShortcuts())

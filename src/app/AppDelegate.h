@@ -27,6 +27,9 @@ public:
     // The launch sequence: the daily usage count, the first-launch event, the shortcuts,
     // then following the display preferences.
     void applicationDidFinishLaunching();
+    // Corvane was started again while running: show the settings.
+    void reopen() { showSettings(); }
+    void showSettings();
 
     DockModel& model() { return *m_model; }
     DockStyle& style() { return *m_style; }

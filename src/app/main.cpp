@@ -1,6 +1,8 @@
 #include "analytics/AnalyticsSettings.h"
 #include "app/AppDelegate.h"
 #include "app/AppsReport.h"
+#include "app/InstanceBus.h"
+#include "app/InstanceService.h"
 #include "app/LinuxPlatform.h"
 #include "app/QuitOnSignals.h"
 
@@ -28,13 +30,37 @@ int main(int argc, char* argv[]) {
         QStringLiteral("List the running applications and how each window was recognised."));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("With --apps: print JSON instead of text."));
-    parser.addOptions({apps, json});
+    const QCommandLineOption groups(
+        QStringLiteral("groups"),
+        QStringLiteral("Print the running Corvane's groups, one a line, by position."));
+    const QCommandLineOption select(
+        QStringLiteral("select"),
+        QStringLiteral("Switch the running Corvane to the group at <position> (1 = Alt+1) or "
+                       "with that name."),
+        QStringLiteral("position-or-name"));
+    parser.addOptions({apps, json, groups, select});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (parser.isSet(apps))
         return corvane::printRunningApps(out, err, parser.isSet(json));
+    if (parser.isSet(groups))
+        return corvane::InstanceBus::printGroups(out, err);
+    if (parser.isSet(select))
+        return corvane::InstanceBus::select(parser.value(select), err);
+
+    // One Corvane per session: a second start hands over to the first and ends, before
+    // it touches any window.
+    const auto claim = corvane::InstanceBus::claim();
+    if (claim == corvane::InstanceBus::Claim::Taken) {
+        if (corvane::InstanceBus::reopenRunning()) {
+            out << "Corvane is already running.\n";
+            return 0;
+        }
+        err << "corvane: another Corvane holds the session bus name but does not answer\n";
+        return 1;
+    }
 
     QString error;
     const auto platform = corvane::LinuxPlatform::create(error);
@@ -45,6 +71,9 @@ int main(int argc, char* argv[]) {
     const corvane::Platform services = platform->services();
     corvane::AppDelegate delegate(services,
                                   corvane::AnalyticsSettings::fromBuild(services.preferences));
+    corvane::InstanceService service(delegate.model(), [&delegate] { delegate.reopen(); });
+    if (claim == corvane::InstanceBus::Claim::Claimed)
+        corvane::InstanceBus::publish(service);
     delegate.applicationDidFinishLaunching();
     corvane::QuitOnSignals quitOnSignals;
     return QApplication::exec();

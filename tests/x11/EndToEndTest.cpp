@@ -53,7 +53,33 @@ protected:
             m_corvane->kill();
             m_corvane->waitForFinished(5000);
         }
+        if (m_bus) {
+            m_bus->kill();
+            m_bus->waitForFinished(5000);
+        }
         X11Session::TearDown();
+    }
+
+    // A private session bus for the program and its command line.
+    void startSessionBus() {
+        m_bus = std::make_unique<QProcess>();
+        m_bus->start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(m_bus->waitForReadyRead(5000));
+        m_environment.insert("DBUS_SESSION_BUS_ADDRESS",
+                             QString::fromUtf8(m_bus->readLine()).trimmed());
+    }
+
+    // Runs `corvane` with the given arguments to its end; its exit code and its output
+    // (standard output first).
+    std::pair<int, QString> command(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral(CORVANE_BINARY), arguments);
+        EXPECT_TRUE(process.waitForFinished(10000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() +
+                                                      process.readAllStandardError())};
     }
 
     xcb_window_t window(const QString& windowClass) {
@@ -126,6 +152,7 @@ protected:
     }
 
     QProcessEnvironment m_environment;
+    std::unique_ptr<QProcess> m_bus;
     std::unique_ptr<QProcess> m_corvane;
     QString m_log;
     xcb_window_t m_one = 0, m_two = 0, m_three = 0;
@@ -160,6 +187,32 @@ TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {
         m_log.contains(QStringLiteral("Corvane: Alt+3 is taken by another app; shortcut disabled")))
         << m_log.toStdString();
     EXPECT_EQ(m_log.count(QStringLiteral("is taken")), 1) << m_log.toStdString();
+}
+
+TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
+    startSessionBus();
+    EXPECT_EQ(command({"--select", "1"}).first, 1) << "nothing runs yet";
+    startCorvane();
+
+    auto [status, output] = command({"--select", "Second"});
+    EXPECT_EQ(status, 0) << output.toStdString();
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); }));
+    std::tie(status, output) = command({"--groups"});
+    EXPECT_TRUE(output.startsWith("1\tFirst\n2\tSecond\t(active)\n")) << output.toStdString();
+    std::tie(status, output) = command({"--select", "1"});
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_one}); }));
+
+    for (const char* missing : {"3", "Third"}) {
+        std::tie(status, output) = command({"--select", missing});
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(output.contains("there is no group")) << output.toStdString();
+    }
+
+    // Started again, it hands over to the running one and ends.
+    std::tie(status, output) = command({});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(output.contains("already running")) << output.toStdString();
+    EXPECT_EQ(m_corvane->state(), QProcess::Running);
 }
 
 } // namespace

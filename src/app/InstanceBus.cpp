@@ -1,0 +1,85 @@
+#include "app/InstanceBus.h"
+
+#include "app/InstanceService.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+
+namespace corvane::InstanceBus {
+
+namespace {
+
+QDBusInterface runningInstance() {
+    return QDBusInterface(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                          QString::fromLatin1(kInterface), QDBusConnection::sessionBus());
+}
+
+constexpr const char* kNotRunning = "corvane: Corvane is not running (start it first)\n";
+
+} // namespace
+
+Claim claim() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return Claim::NoBus;
+    const auto reply = bus.interface()->registerService(
+        QString::fromLatin1(kService), QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered
+               ? Claim::Claimed
+               : Claim::Taken;
+}
+
+void publish(InstanceService& service) {
+    QDBusConnection::sessionBus().registerObject(QString::fromLatin1(kPath), &service,
+                                                 QDBusConnection::ExportScriptableSlots);
+}
+
+bool reopenRunning() {
+    auto instance = runningInstance();
+    return instance.isValid() &&
+           instance.call(QStringLiteral("Reopen")).type() != QDBusMessage::ErrorMessage;
+}
+
+int printGroups(QTextStream& out, QTextStream& err) {
+    auto instance = runningInstance();
+    const QDBusReply<QStringList> groups = instance.call(QStringLiteral("Groups"));
+    const QDBusReply<int> active = instance.call(QStringLiteral("ActivePosition"));
+    if (!groups.isValid() || !active.isValid()) {
+        err << kNotRunning;
+        return 1;
+    }
+    for (qsizetype i = 0; i < groups.value().size(); ++i) {
+        out << (i + 1) << '\t' << groups.value().at(i);
+        if (i + 1 == active.value())
+            out << "\t(active)";
+        out << '\n';
+    }
+    return 0;
+}
+
+int select(const QString& positionOrName, QTextStream& err) {
+    auto instance = runningInstance();
+    bool isPosition = false;
+    const int position = positionOrName.toInt(&isPosition);
+    const QDBusReply<bool> selected =
+        isPosition ? instance.call(QStringLiteral("SelectPosition"), position)
+                   : instance.call(QStringLiteral("SelectName"), positionOrName);
+    if (!selected.isValid()) {
+        err << kNotRunning;
+        return 1;
+    }
+    if (!selected.value()) {
+        if (isPosition)
+            err << "corvane: there is no group " << position << " (see corvane --groups)\n";
+        else
+            err << "corvane: there is no group named \"" << positionOrName
+                << "\" (see corvane --groups)\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace corvane::InstanceBus

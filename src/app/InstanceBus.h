@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+namespace corvane {
+
+class InstanceService;
+
+// The session-bus name one running Corvane holds, and the command line's side of it.
+namespace InstanceBus {
+
+inline constexpr const char* kService = "io.corvane.Corvane";
+inline constexpr const char* kPath = "/io/corvane/Corvane";
+inline constexpr const char* kInterface = "io.corvane.Corvane1";
+
+enum class Claim {
+    Claimed, // this process is the running instance now
+    Taken,   // another one is
+    NoBus,   // no session bus: nothing to share, run anyway
+};
+
+// Takes the name for this process.
+Claim claim();
+// Serves `service` under the claimed name.
+void publish(InstanceService& service);
+
+// `corvane` run again: asks the running instance to show itself. False when none answers.
+bool reopenRunning();
+// `corvane --groups` and `corvane --select N|NAME`; they return the exit status.
+int printGroups(QTextStream& out, QTextStream& err);
+int select(const QString& positionOrName, QTextStream& err);
+
+} // namespace InstanceBus
+} // namespace corvane

@@ -1,0 +1,51 @@
+#include "app/InstanceService.h"
+
+#include "model/DockModel.h"
+
+namespace corvane {
+
+InstanceService::InstanceService(DockModel& model, std::function<void()> reopen, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_reopen(std::move(reopen)) {}
+
+QStringList InstanceService::Groups() const {
+    QStringList names;
+    for (const AppGroup& group : m_model.groups())
+        names << QString::fromStdString(group.name);
+    return names;
+}
+
+int InstanceService::ActivePosition() const {
+    const auto& groups = m_model.groups();
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].id == m_model.activeID())
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+bool InstanceService::SelectPosition(int position) {
+    if (position < 1 || static_cast<std::size_t>(position) > m_model.groups().size())
+        return false;
+    m_model.select(position - 1);
+    return true;
+}
+
+bool InstanceService::SelectName(const QString& name) {
+    const std::string wanted = name.toStdString();
+    for (const AppGroup& group : m_model.groups()) {
+        if (group.name == wanted) {
+            // A copy: selecting may change the list the reference points into.
+            m_model.select(AppGroup(group));
+            return true;
+        }
+    }
+    return false;
+}
+
+void InstanceService::Reopen() {
+    if (m_reopen)
+        m_reopen();
+}
+
+} // namespace corvane
