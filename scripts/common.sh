@@ -10,7 +10,7 @@ CORVANE_PACKAGES=(
     libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-keysyms1-dev libxcb-res0-dev
     libxcb-xfixes0-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
-    xvfb openbox xterm x11-apps x11-utils xdotool wmctrl fonts-dejavu-core imagemagick dbus
+    xvfb openbox xterm x11-apps x11-utils xdotool wmctrl fonts-dejavu-core imagemagick dbus trayer
 )
 
 corvane_install_packages() {

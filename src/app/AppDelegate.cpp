@@ -2,10 +2,18 @@
 
 #include "analytics/Analytics.h"
 #include "app/PlatformTexts.h"
+#include "app/StatusIcon.h"
+#include "app/StatusMenu.h"
 #include "bar/DockStyle.h"
 #include "model/DockModel.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemLog.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
 
 #include <array>
 
@@ -27,6 +35,7 @@ AppDelegate::AppDelegate(Platform platform, const AnalyticsSettings& analytics, 
           platform.workspace, platform.catalog, platform.accessibility, platform.preferences,
           platform.scheduler, platform.log, *m_analytics, kOwnBundleID}))
     , m_style(std::make_unique<DockStyle>(platform.preferences, platform.screens, true))
+    , m_prompts(platform.catalog)
     , m_hotKeys(platform.hotKeys, this) {}
 
 AppDelegate::~AppDelegate() = default;
@@ -35,11 +44,58 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_analytics->flushDailySwitches();
     if (m_model->isFirstRun())
         m_analytics->capture(QStringLiteral("corvane_first_launch"), {});
+    createStatusItem();
     applyShortcuts();
     followStyle();
     m_platform.log.write(
         SystemLog::Level::Info, QStringLiteral("launch"),
         QStringLiteral("Corvane is running with %1 groups").arg(m_model->groups().size()));
+}
+
+void AppDelegate::createStatusItem() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_platform.log.write(SystemLog::Level::Info, QStringLiteral("status"),
+                             QStringLiteral("This desktop has no system tray: switch groups with "
+                                            "%1+1…9 or corvane --select")
+                                 .arg(PlatformTexts::shortcutModifier()));
+        return;
+    }
+    m_statusMenu = std::make_unique<QMenu>();
+    // Built afresh each time it opens, so it always shows the current groups.
+    connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::updateStatusMenu);
+    m_statusItem = std::make_unique<QSystemTrayIcon>(StatusIcon::image(m_style->edge()));
+    m_statusItem->setToolTip(QStringLiteral("Corvane"));
+    m_statusItem->setContextMenu(m_statusMenu.get());
+    // A plain click opens the menu too, as the only thing the icon offers.
+    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                // Two quick clicks arrive as a double click: still a click on the icon.
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                    m_statusMenu->popup(QCursor::pos());
+            });
+    m_statusItem->show();
+}
+
+void AppDelegate::updateStatusMenu() {
+    StatusMenu::rebuild(*m_statusMenu, *m_model, *m_style,
+                        {[this] { newGroup(); }, [this] { showSettings(); },
+                         [this] { checkForUpdates(); }, [] { QCoreApplication::quit(); }});
+}
+
+void AppDelegate::newGroup() {
+    // Cancelled or left blank, the prompt answers nothing and no group is made.
+    m_model->addGroup(true, [this] { return m_prompts.text(QStringLiteral("New group"), {}); });
+}
+
+void AppDelegate::checkForUpdates() {
+    // No release feed is configured for Linux builds: packages bring the updates.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Check for Updates"),
+                                QStringLiteral("Corvane is updated by your package manager."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 void AppDelegate::showSettings() {

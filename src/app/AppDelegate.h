@@ -2,10 +2,14 @@
 
 #include "app/GlobalHotKeys.h"
 #include "app/Platform.h"
+#include "app/Prompts.h"
 
 #include <QObject>
 
 #include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
 
 namespace corvane {
 
@@ -24,8 +28,8 @@ public:
     AppDelegate(Platform platform, const AnalyticsSettings& analytics, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The launch sequence: the daily usage count, the first-launch event, the shortcuts,
-    // then following the display preferences.
+    // The launch sequence: the daily usage count, the first-launch event, the tray icon,
+    // the shortcuts, then following the display preferences.
     void applicationDidFinishLaunching();
     // Corvane was started again while running: show the settings.
     void reopen() { showSettings(); }
@@ -36,6 +40,10 @@ public:
     GlobalHotKeys& hotKeys() { return m_hotKeys; }
 
 private:
+    void createStatusItem();
+    void updateStatusMenu();
+    void newGroup();
+    void checkForUpdates();
     void applyShortcuts();
     void followStyle();
 
@@ -43,7 +51,10 @@ private:
     std::unique_ptr<Analytics> m_analytics;
     std::unique_ptr<DockModel> m_model;
     std::unique_ptr<DockStyle> m_style;
+    Prompts m_prompts;
     GlobalHotKeys m_hotKeys;
+    std::unique_ptr<QMenu> m_statusMenu;
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
 };
 
 } // namespace corvane

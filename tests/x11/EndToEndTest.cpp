@@ -189,6 +189,42 @@ TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {
     EXPECT_EQ(m_log.count(QStringLiteral("is taken")), 1) << m_log.toStdString();
 }
 
+TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
+    spawn(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
+                                     QStringLiteral("--align"), QStringLiteral("right")});
+    ASSERT_TRUE(waitFor([&] { return managedWindow(QStringLiteral("trayer")) != 0; }));
+    startCorvane();
+
+    // The icon is a window of Corvane's own, embedded in the tray.
+    QString icon;
+    ASSERT_TRUE(waitFor([&] {
+        spawn(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
+                                          QStringLiteral("^corvane$")});
+        m_clients.back()->waitForFinished(5000);
+        icon = QString::fromUtf8(m_clients.back()->readAllStandardOutput()).section('\n', 0, 0);
+        return !icon.isEmpty();
+    }));
+    spawn(QStringLiteral("xdotool"),
+          {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("4"),
+           QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
+    m_clients.back()->waitForFinished(5000);
+    // The menu lists First, then Second: choose the second.
+    press("Down");
+    press("Down");
+    press("Return");
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); }));
+
+    spawn(QStringLiteral("xdotool"),
+          {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("4"),
+           QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
+    m_clients.back()->waitForFinished(5000);
+    // First, Second, "New Group…", "Settings…", "Check for Updates…", "Quit Corvane".
+    for (int item = 0; item < 6; ++item)
+        press("Down");
+    press("Return");
+    EXPECT_TRUE(m_corvane->waitForFinished(5000));
+}
+
 TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
     startSessionBus();
     EXPECT_EQ(command({"--select", "1"}).first, 1) << "nothing runs yet";

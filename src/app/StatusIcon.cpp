@@ -1,0 +1,79 @@
+#include "app/StatusIcon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace corvane::StatusIcon {
+
+namespace {
+
+constexpr int kSize = 18;
+
+// Draws into an 18 × 18 point canvas with y growing downward, in black.
+template <class Draw>
+QImage drawn(qreal scale, Draw draw) {
+    QImage image(QSize(kSize, kSize) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    draw(painter);
+    return image;
+}
+
+void screenOutline(QPainter& painter) {
+    painter.drawRoundedRect(QRectF(1.25, 3.75, 15.5, 10.5), 2.5, 2.5);
+}
+
+void fill(QPainter& painter, const QPainterPath& path) {
+    painter.fillPath(path, Qt::black);
+}
+
+// A screen with its dock along the bottom, or a sidebar on the left or right.
+QImage edgeImage(DockEdge edge, qreal scale) {
+    return drawn(scale, [edge](QPainter& painter) {
+        screenOutline(painter);
+        QPainterPath part;
+        if (edge == DockEdge::Bottom)
+            part.addRoundedRect(QRectF(5, 10.75, 8, 1.75), 0.75, 0.75);
+        else if (edge == DockEdge::Left)
+            part.addRect(QRectF(2, 4.5, 3.5, 9));
+        else if (edge == DockEdge::Right)
+            part.addRect(QRectF(12.5, 4.5, 3.5, 9));
+        fill(painter, part);
+    });
+}
+
+} // namespace
+
+QImage notch(qreal scale) {
+    return drawn(scale, [](QPainter& painter) {
+        screenOutline(painter);
+        QPainterPath notchShape;
+        notchShape.addRoundedRect(QRectF(6.5, 3.0, 5.0, 3.25), 1.25, 1.25);
+        notchShape.addRect(QRectF(6.5, 3.0, 5.0, 1.5));
+        notchShape.setFillRule(Qt::WindingFill);
+        fill(painter, notchShape);
+        QPainterPath groups;
+        groups.addRoundedRect(QRectF(2.75, 5.25, 3.0, 1.5), 0.75, 0.75);
+        fill(painter, groups);
+        QPainterPath apps;
+        apps.addEllipse(QRectF(12.25, 5.25, 1.5, 1.5));
+        apps.addEllipse(QRectF(14.25, 5.25, 1.5, 1.5));
+        fill(painter, apps);
+    });
+}
+
+QIcon image(DockEdge edge) {
+    QIcon icon;
+    for (const qreal scale : {1.0, 2.0}) {
+        const QImage drawing = edge == DockEdge::Top ? notch(scale) : edgeImage(edge, scale);
+        icon.addPixmap(QPixmap::fromImage(drawing));
+    }
+    icon.setIsMask(true);
+    return icon;
+}
+
+} // namespace corvane::StatusIcon

@@ -1,0 +1,140 @@
+#include "app/StatusMenu.h"
+
+#include "analytics/AnalyticsSettings.h"
+#include "app/AppDelegate.h"
+#include "app/StatusIcon.h"
+#include "bar/DockStyle.h"
+#include "model/DockModel.h"
+#include "platform/fake/FakeAccessibility.h"
+#include "platform/fake/FakeApplicationCatalog.h"
+#include "platform/fake/FakeHotKeyService.h"
+#include "platform/fake/FakeScreenService.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "platform/fake/ManualScheduler.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+#include "platform/fake/RecordingSystemLog.h"
+
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+class StatusMenuTest : public testing::Test {
+protected:
+    // `count` groups named G1, G2, …, the one at `active` (0-based) active.
+    void launch(int count, int active) {
+        std::vector<AppGroup> groups;
+        for (int i = 0; i < count; ++i)
+            groups.push_back({Uuid::random(), "G" + std::to_string(i + 1), {}, std::nullopt});
+        preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+        if (active >= 0)
+            preferences.setObject("activeGroup",
+                                  QString::fromStdString(groups[std::size_t(active)].id.string()));
+        delegate =
+            std::make_unique<AppDelegate>(Platform{workspace, catalog, accessibility, hotKeys,
+                                                   screens, preferences, scheduler, log},
+                                          AnalyticsSettings{});
+    }
+    // Each item as "title|shortcut|checked", separators as "-".
+    std::vector<std::string> items() {
+        QMenu menu;
+        StatusMenu::rebuild(menu, delegate->model(), delegate->style(), actions);
+        std::vector<std::string> result;
+        for (const QAction* action : menu.actions()) {
+            if (action->isSeparator()) {
+                result.push_back("-");
+                continue;
+            }
+            std::string text = action->text().toStdString();
+            if (!action->shortcut().isEmpty())
+                text += "|" + action->shortcut().toString().toStdString();
+            if (action->isChecked())
+                text += "|on";
+            result.push_back(text);
+        }
+        return result;
+    }
+
+    FakeWorkspace workspace;
+    FakeApplicationCatalog catalog;
+    FakeAccessibility accessibility{workspace};
+    FakeHotKeyService hotKeys;
+    FakeScreenService screens;
+    MemoryPreferencesStore preferences;
+    ManualScheduler scheduler;
+    RecordingSystemLog log;
+    std::unique_ptr<AppDelegate> delegate;
+    StatusMenu::Actions actions;
+};
+
+using Items = std::vector<std::string>;
+const Items kFixed{"New Group…",         "-", "Settings…|Ctrl+,",
+                   "Check for Updates…", "-", "Quit Corvane"};
+
+Items with(Items groups) {
+    groups.insert(groups.end(), kFixed.begin(), kFixed.end());
+    return groups;
+}
+
+TEST_F(StatusMenuTest, ListsTheGroupsWithTheActiveOneCheckedAndTheirShortcuts) {
+    launch(3, 1);
+    EXPECT_EQ(items(), with({"G1|Alt+1", "G2|Alt+2|on", "G3|Alt+3"}));
+
+    delegate->style().setOptionShortcuts(false);
+    EXPECT_EQ(items(), with({"G1", "G2|on", "G3"}));
+}
+
+TEST_F(StatusMenuTest, OnlyTheFirstNineGroupsHaveShortcuts) {
+    launch(12, 0);
+    const Items menu = items();
+    EXPECT_EQ(menu[8], "G9|Alt+9");
+    EXPECT_EQ(menu[9], "G10");
+    EXPECT_EQ(menu[11], "G12");
+    EXPECT_EQ(menu[12], "New Group…");
+}
+
+TEST_F(StatusMenuTest, WithoutGroupsItStartsWithNewGroup) {
+    launch(0, -1);
+    EXPECT_EQ(items(), kFixed);
+}
+
+TEST_F(StatusMenuTest, ItemsRunTheirActions) {
+    launch(2, 0);
+    std::string ran;
+    actions = {[&] { ran += "new "; }, [&] { ran += "settings "; }, [&] { ran += "updates "; },
+               [&] { ran += "quit"; }};
+    QMenu menu;
+    StatusMenu::rebuild(menu, delegate->model(), delegate->style(), actions);
+    menu.actions()[1]->trigger();
+    EXPECT_EQ(delegate->model().activeGroup()->name, "G2");
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator() && !action->isCheckable())
+            action->trigger();
+    EXPECT_EQ(ran, "new settings updates quit");
+}
+
+TEST(StatusIcon, DrawsTheScreenWithTheNotchAndBothHalves) {
+    const QImage image = StatusIcon::notch(4);
+    const auto ink = [&](qreal x, qreal y) {
+        return qAlpha(image.pixel(int(x * 4), int(y * 4))) > 128;
+    };
+    struct Spot {
+        const char* what;
+        qreal x, y;
+        bool inked;
+    };
+    for (const auto& spot :
+         {Spot{"outline, left side", 1.25, 10, true}, Spot{"outline, bottom", 9, 14.25, true},
+          Spot{"notch", 9, 4.5, true}, Spot{"groups half", 4.25, 6, true},
+          Spot{"first app dot", 13, 6, true}, Spot{"second app dot", 15, 6, true},
+          Spot{"inside the screen", 9, 10, false}, Spot{"above the screen", 9, 1, false},
+          Spot{"between notch and dots", 11.9, 6, false}}) {
+        EXPECT_EQ(ink(spot.x, spot.y), spot.inked) << spot.what;
+    }
+    for (const DockEdge edge : allDockEdges)
+        EXPECT_FALSE(StatusIcon::image(edge).isNull());
+}
+
+} // namespace
+} // namespace corvane
