@@ -38,6 +38,15 @@ for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
 done
+# A session bus of the demo's own, for `corvane --groups` and `--select`.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    export DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | sed -n 1p)
+    session+=("$(echo "$bus" | sed -n 2p)")
+fi
+# A tray along the top edge, for Corvane's icon and menu.
+trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+session+=($!)
 for app in "xterm -class DemoTerminal -geometry 80x24+40+60" "xedit -geometry 520x360+560+60" \
     "xclock -geometry 220x220+60+520" "xcalc -geometry +400+480"; do
     $app >/dev/null 2>&1 &
@@ -60,6 +69,8 @@ xdotool key alt+2 && sleep 1.5 && shot 2-personal
 xdotool key alt+1 && sleep 1.5 && shot 3-work
 cat <<TEXT
 Switch yourself:  DISPLAY=$DISPLAY xdotool key alt+2
+            or:   DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS $corvane --select Personal
+The tray icon at the top right has the same menu a desktop user gets.
 Take a look:      DISPLAY=$DISPLAY xwd -root | convert xwd:- screen.png
 Press Ctrl+C to stop the demo.
 TEXT

@@ -10,12 +10,31 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <cstring>
 #include <memory>
 
+namespace {
+
+// The command-line uses (help, listing, scripting) answer without a display, so they
+// get a core application; only running Corvane itself needs the GUI one.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option :
+             {"--help", "-h", "--help-all", "--version", "-v", "--apps", "--groups", "--select"}) {
+            if (std::strncmp(argv[i], option, std::strlen(option)) == 0)
+                return std::make_unique<QCoreApplication>(argc, argv);
+        }
+    }
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Corvane"));
-    QApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    const auto application = makeApplication(argc, argv);
+    QCoreApplication& app = *application;
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(corvane::AppDelegate::kOwnBundleID));
     // Corvane lives in the background: closing any window of it never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -76,5 +95,5 @@ int main(int argc, char* argv[]) {
         corvane::InstanceBus::publish(service);
     delegate.applicationDidFinishLaunching();
     corvane::QuitOnSignals quitOnSignals;
-    return QApplication::exec();
+    return QCoreApplication::exec();
 }
