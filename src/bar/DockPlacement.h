@@ -1,0 +1,25 @@
+#pragma once
+
+#include "bar/DockEdge.h"
+
+#include <QPointF>
+#include <QSizeF>
+
+namespace corvane {
+
+class ScreenService;
+
+// Where the bar's panels go, in Corvane's screen coordinates (the bottom-left corner of
+// each panel), measured afresh from the screens at every call.
+namespace DockPlacement {
+
+// Flush against `edge` of the primary screen's visible area, centred along it; (0, 0)
+// without screens.
+QPointF floating(const ScreenService& screens, DockEdge edge, const QSizeF& size);
+// The halves hang from the top edge, left and right of the notch, reaching up to 12
+// points (or half the notch) into it; without a notch they meet at the centre.
+QPointF groupsHalf(const ScreenService& screens, const QSizeF& size);
+QPointF appsHalf(const ScreenService& screens, const QSizeF& size);
+
+} // namespace DockPlacement
+} // namespace corvane
