@@ -5,8 +5,10 @@
 #include "app/StatusIcon.h"
 #include "app/StatusMenu.h"
 #include "bar/DockStyle.h"
+#include "bar/MenuBar.h"
 #include "model/DockModel.h"
 #include "platform/Scheduler.h"
+#include "platform/ScreenService.h"
 #include "platform/SystemLog.h"
 
 #include <QCoreApplication>
@@ -44,6 +46,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_analytics->flushDailySwitches();
     if (m_model->isFirstRun())
         m_analytics->capture(QStringLiteral("corvane_first_launch"), {});
+    // The bar sizes itself from the menu bar it hangs in, so a new screen setup (another
+    // resolution, a panel added or moved) means measuring again.
+    connect(&m_platform.screens, &ScreenService::screensChanged, this,
+            [this] { m_style->setMenuBar(MenuBar::geometry(m_platform.screens)); });
     createStatusItem();
     applyShortcuts();
     followStyle();

@@ -109,5 +109,12 @@ TEST_F(AppDelegateShortcuts, FollowsTheShortcutSwitchAndReRegistersOnBarChanges)
     EXPECT_EQ(hotKeys.grabbed(), before);
 }
 
+TEST_F(AppDelegateShortcuts, MeasuresTheMenuBarAgainWhenTheScreensChange) {
+    auto& app = launch();
+    EXPECT_EQ(app.style().menuBar().height, 24);
+    screens.setScreens({ScreenInfo{QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1048), 0, {}, {}}});
+    EXPECT_EQ(app.style().menuBar(), (MenuBar::Geometry{960, 960, 1080, 32}));
+}
+
 } // namespace
 } // namespace corvane
