@@ -1,18 +1,4 @@
-#include "app/AppDelegate.h"
-
-#include "analytics/AnalyticsSettings.h"
-#include "bar/DockStyle.h"
-#include "model/DockModel.h"
-#include "platform/fake/FakeAccessibility.h"
-#include "platform/fake/FakeApplicationCatalog.h"
-#include "platform/fake/FakeHotKeyService.h"
-#include "platform/fake/FakeScreenService.h"
-#include "platform/fake/FakeWorkspace.h"
-#include "platform/fake/ManualScheduler.h"
-#include "platform/fake/MemoryPreferencesStore.h"
-#include "platform/fake/RecordingSystemLog.h"
-
-#include <gtest/gtest.h>
+#include "AppDelegateFixture.h"
 
 namespace corvane {
 namespace {
@@ -21,18 +7,13 @@ KeyChord alt(int digit) {
     return {Qt::Key(Qt::Key_0 + digit), Qt::AltModifier};
 }
 
-class AppDelegateShortcuts : public testing::Test {
+class AppDelegateShortcuts : public AppDelegateFixture {
 protected:
     AppDelegate& launch() {
         const std::vector<AppGroup> groups{{Uuid::random(), "A", {}, std::nullopt},
                                            {Uuid::random(), "B", {}, std::nullopt},
                                            {Uuid::random(), "C", {}, std::nullopt}};
-        preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
-        delegate =
-            std::make_unique<AppDelegate>(Platform{workspace, catalog, accessibility, hotKeys,
-                                                   screens, preferences, scheduler, log},
-                                          AnalyticsSettings{});
-        delegate->applicationDidFinishLaunching();
+        makeDelegate(groups).applicationDidFinishLaunching();
         return *delegate;
     }
     std::string activeName() { return delegate->model().activeGroup().value().name; }
@@ -43,16 +24,6 @@ protected:
                 messages.push_back(entry.message);
         return messages;
     }
-
-    FakeWorkspace workspace;
-    FakeApplicationCatalog catalog;
-    FakeAccessibility accessibility{workspace};
-    FakeHotKeyService hotKeys;
-    FakeScreenService screens;
-    MemoryPreferencesStore preferences;
-    ManualScheduler scheduler;
-    RecordingSystemLog log;
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 TEST_F(AppDelegateShortcuts, AltDigitsSelectGroupsByTheirPositionAtPressTime) {

@@ -1,40 +1,21 @@
 #include "app/StatusMenu.h"
 
-#include "analytics/AnalyticsSettings.h"
-#include "app/AppDelegate.h"
+#include "AppDelegateFixture.h"
 #include "app/StatusIcon.h"
-#include "bar/DockStyle.h"
-#include "model/DockModel.h"
-#include "platform/fake/FakeAccessibility.h"
-#include "platform/fake/FakeApplicationCatalog.h"
-#include "platform/fake/FakeHotKeyService.h"
-#include "platform/fake/FakeScreenService.h"
-#include "platform/fake/FakeWorkspace.h"
-#include "platform/fake/ManualScheduler.h"
-#include "platform/fake/MemoryPreferencesStore.h"
-#include "platform/fake/RecordingSystemLog.h"
 
 #include <QMenu>
-#include <gtest/gtest.h>
 
 namespace corvane {
 namespace {
 
-class StatusMenuTest : public testing::Test {
+class StatusMenuTest : public AppDelegateFixture {
 protected:
     // `count` groups named G1, G2, …, the one at `active` (0-based) active.
     void launch(int count, int active) {
         std::vector<AppGroup> groups;
         for (int i = 0; i < count; ++i)
             groups.push_back({Uuid::random(), "G" + std::to_string(i + 1), {}, std::nullopt});
-        preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
-        if (active >= 0)
-            preferences.setObject("activeGroup",
-                                  QString::fromStdString(groups[std::size_t(active)].id.string()));
-        delegate =
-            std::make_unique<AppDelegate>(Platform{workspace, catalog, accessibility, hotKeys,
-                                                   screens, preferences, scheduler, log},
-                                          AnalyticsSettings{});
+        makeDelegate(groups, active >= 0 ? std::optional(std::size_t(active)) : std::nullopt);
     }
     // Each item as "title|shortcut|checked", separators as "-".
     std::vector<std::string> items() {
@@ -56,15 +37,6 @@ protected:
         return result;
     }
 
-    FakeWorkspace workspace;
-    FakeApplicationCatalog catalog;
-    FakeAccessibility accessibility{workspace};
-    FakeHotKeyService hotKeys;
-    FakeScreenService screens;
-    MemoryPreferencesStore preferences;
-    ManualScheduler scheduler;
-    RecordingSystemLog log;
-    std::unique_ptr<AppDelegate> delegate;
     StatusMenu::Actions actions;
 };
 
