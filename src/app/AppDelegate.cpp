@@ -1,12 +1,18 @@
 #include "app/AppDelegate.h"
 
 #include "analytics/Analytics.h"
-#include "app/PlatformTexts.h"
 #include "app/StatusIcon.h"
 #include "app/StatusMenu.h"
+#include "bar/BarContext.h"
+#include "bar/DockPanel.h"
+#include "bar/DockPlacement.h"
 #include "bar/DockStyle.h"
+#include "bar/DockView.h"
 #include "bar/MenuBar.h"
+#include "bar/MenuBarHalf.h"
+#include "bar/MenuBarHover.h"
 #include "model/DockModel.h"
+#include "platform/PlatformTexts.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenService.h"
 #include "platform/SystemLog.h"
@@ -46,10 +52,14 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_analytics->flushDailySwitches();
     if (m_model->isFirstRun())
         m_analytics->capture(QStringLiteral("corvane_first_launch"), {});
+    createPanels();
+    showPanels();
     // The bar sizes itself from the menu bar it hangs in, so a new screen setup (another
-    // resolution, a panel added or moved) means measuring again.
-    connect(&m_platform.screens, &ScreenService::screensChanged, this,
-            [this] { m_style->setMenuBar(MenuBar::geometry(m_platform.screens)); });
+    // resolution, a panel added or moved) means measuring again and moving the panels.
+    connect(&m_platform.screens, &ScreenService::screensChanged, this, [this] {
+        m_style->setMenuBar(MenuBar::geometry(m_platform.screens));
+        showPanels();
+    });
     createStatusItem();
     applyShortcuts();
     followStyle();
@@ -129,10 +139,62 @@ void AppDelegate::applyShortcuts() {
     }
 }
 
+void AppDelegate::createPanels() {
+    m_bar = std::make_unique<BarContext>(*m_model, *m_style, m_prompts, m_platform.catalog,
+                                         [this] { showSettings(); });
+    const ScreenService& screens = m_platform.screens;
+    // Each callback reads the edge, or measures the menu bar, afresh at every call.
+    m_panel = std::make_unique<DockPanel>(
+        new DockView(*m_bar), PanelWindows::Level::Floating,
+        [this, &screens](const QSizeF& size) {
+            return DockPlacement::floating(screens, m_style->edge(), size);
+        },
+        m_platform.panels, screens);
+    m_groupsHalf = std::make_unique<DockPanel>(
+        new MenuBarHalf(MenuBarHalf::Side::Groups, *m_bar), PanelWindows::Level::MenuBar,
+        [&screens](const QSizeF& size) { return DockPlacement::groupsHalf(screens, size); },
+        m_platform.panels, screens);
+    m_appsHalf = std::make_unique<DockPanel>(
+        new MenuBarHalf(MenuBarHalf::Side::Apps, *m_bar), PanelWindows::Level::MenuBar,
+        [&screens](const QSizeF& size) { return DockPlacement::appsHalf(screens, size); },
+        m_platform.panels, screens);
+    m_menuBarHover =
+        std::make_unique<MenuBarHover>(*m_style, screens, m_platform.scheduler, [this] {
+            std::vector<QRectF> frames;
+            for (const DockPanel* half : {m_groupsHalf.get(), m_appsHalf.get()}) {
+                if (half->isPanelVisible())
+                    frames.push_back(half->frame());
+            }
+            return frames;
+        });
+}
+
+void AppDelegate::showPanels() {
+    const bool hidden = m_style->barHidden();
+    const bool inMenuBar = m_style->edge() == DockEdge::Top;
+    const auto show = [](DockPanel& panel, bool shown) {
+        if (shown)
+            panel.orderFrontRegardless();
+        else
+            panel.orderOut();
+    };
+    show(*m_panel, !hidden && !inMenuBar);
+    show(*m_groupsHalf, !hidden && inMenuBar);
+    show(*m_appsHalf, !hidden && inMenuBar);
+    m_menuBarHover->update();
+}
+
 void AppDelegate::followStyle() {
     // Changes arrive after they are stored; the shell's reaction still runs as a task of
     // its own, so a setter never re-enters the panels or the shortcut registry.
-    const auto react = [this] { m_platform.scheduler.soon(this, [this] { applyShortcuts(); }); };
+    const auto react = [this] {
+        m_platform.scheduler.soon(this, [this] {
+            showPanels();
+            applyShortcuts();
+            if (m_statusItem)
+                m_statusItem->setIcon(StatusIcon::image(m_style->edge()));
+        });
+    };
     connect(m_style.get(), &DockStyle::edgeChanged, this, react);
     connect(m_style.get(), &DockStyle::optionShortcutsChanged, this, react);
     connect(m_style.get(), &DockStyle::menuBarFoldChanged, this, react);

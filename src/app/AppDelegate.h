@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/GlobalHotKeys.h"
-#include "app/Platform.h"
-#include "app/Prompts.h"
+#include "platform/Platform.h"
+#include "prompts/Prompts.h"
 
 #include <QObject>
 
@@ -15,8 +15,11 @@ namespace corvane {
 
 class Analytics;
 struct AnalyticsSettings;
+class BarContext;
 class DockModel;
+class DockPanel;
 class DockStyle;
+class MenuBarHover;
 
 // Owns the workspace model, the display preferences and the shortcuts for the whole run,
 // starts them in order and keeps them in step with the user's choices.
@@ -38,6 +41,11 @@ public:
     DockModel& model() { return *m_model; }
     DockStyle& style() { return *m_style; }
     GlobalHotKeys& hotKeys() { return m_hotKeys; }
+    // The edge bar's panel and the two menu-bar halves; null until launched.
+    DockPanel* panel() const { return m_panel.get(); }
+    DockPanel* groupsHalf() const { return m_groupsHalf.get(); }
+    DockPanel* appsHalf() const { return m_appsHalf.get(); }
+    MenuBarHover* menuBarHover() const { return m_menuBarHover.get(); }
 
 private:
     void createStatusItem();
@@ -46,6 +54,8 @@ private:
     void checkForUpdates();
     void applyShortcuts();
     void followStyle();
+    void createPanels();
+    void showPanels();
 
     Platform m_platform;
     std::unique_ptr<Analytics> m_analytics;
@@ -55,6 +65,11 @@ private:
     GlobalHotKeys m_hotKeys;
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<QSystemTrayIcon> m_statusItem;
+    std::unique_ptr<BarContext> m_bar;
+    std::unique_ptr<DockPanel> m_panel;
+    std::unique_ptr<DockPanel> m_groupsHalf;
+    std::unique_ptr<DockPanel> m_appsHalf;
+    std::unique_ptr<MenuBarHover> m_menuBarHover;
 };
 
 } // namespace corvane

@@ -82,4 +82,24 @@ int select(const QString& positionOrName, QTextStream& err) {
     return 0;
 }
 
+int setBarOption(const QString& assignment, QTextStream& err) {
+    const qsizetype equals = assignment.indexOf(u'=');
+    if (equals < 0) {
+        err << "corvane: --set takes NAME=VALUE, for example --set edge=bottom\n";
+        return 1;
+    }
+    auto instance = runningInstance();
+    const QDBusReply<QString> refused = instance.call(
+        QStringLiteral("SetBarOption"), assignment.left(equals), assignment.mid(equals + 1));
+    if (!refused.isValid()) {
+        err << kNotRunning;
+        return 1;
+    }
+    if (!refused.value().isEmpty()) {
+        err << "corvane: " << refused.value() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace corvane::InstanceBus

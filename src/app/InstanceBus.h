@@ -30,6 +30,8 @@ bool reopenRunning();
 // `corvane --groups` and `corvane --select N|NAME`; they return the exit status.
 int printGroups(QTextStream& out, QTextStream& err);
 int select(const QString& positionOrName, QTextStream& err);
+// `corvane --set NAME=VALUE`: one of the running Corvane's bar choices.
+int setBarOption(const QString& assignment, QTextStream& err);
 
 } // namespace InstanceBus
 } // namespace corvane

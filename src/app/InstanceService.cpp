@@ -1,12 +1,15 @@
 #include "app/InstanceService.h"
 
+#include "app/BarOptions.h"
 #include "model/DockModel.h"
 
 namespace corvane {
 
-InstanceService::InstanceService(DockModel& model, std::function<void()> reopen, QObject* parent)
+InstanceService::InstanceService(DockModel& model, DockStyle& style, std::function<void()> reopen,
+                                 QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_style(style)
     , m_reopen(std::move(reopen)) {}
 
 QStringList InstanceService::Groups() const {
@@ -46,6 +49,11 @@ bool InstanceService::SelectName(const QString& name) {
 void InstanceService::Reopen() {
     if (m_reopen)
         m_reopen();
+}
+
+QString InstanceService::SetBarOption(const QString& name, const QString& value) {
+    QString error;
+    return BarOptions::apply(m_style, name, value, error) ? QString() : error;
 }
 
 } // namespace corvane

@@ -8,6 +8,7 @@
 namespace corvane {
 
 class DockModel;
+class DockStyle;
 
 // What the running instance answers on the session bus: its groups, which one is active,
 // selecting one (exactly what Alt+N does), and being opened again.
@@ -15,7 +16,8 @@ class InstanceService final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.corvane.Corvane1")
 public:
-    InstanceService(DockModel& model, std::function<void()> reopen, QObject* parent = nullptr);
+    InstanceService(DockModel& model, DockStyle& style, std::function<void()> reopen,
+                    QObject* parent = nullptr);
 
 public slots:
     // Group names in shortcut order.
@@ -27,9 +29,13 @@ public slots:
     Q_SCRIPTABLE bool SelectName(const QString& name);
     // Corvane was started again while running.
     Q_SCRIPTABLE void Reopen();
+    // One of the bar's display choices by name; the empty text when it was applied, else
+    // why not.
+    Q_SCRIPTABLE QString SetBarOption(const QString& name, const QString& value);
 
 private:
     DockModel& m_model;
+    DockStyle& m_style;
     std::function<void()> m_reopen;
 };
 

@@ -1,5 +1,6 @@
 #include "app/LinuxPlatform.h"
 
+#include "platform/OfflineServices.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenService.h"
 #include "platform/linux/SettingsPreferencesStore.h"
@@ -7,13 +8,19 @@
 #include "platform/linux/X11Accessibility.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11HotKeyService.h"
+#include "platform/linux/X11PanelWindows.h"
 #include "platform/linux/X11Workspace.h"
 #include "platform/linux/XdgApplicationCatalog.h"
 
 namespace corvane {
 
 struct LinuxPlatform::Backends {
-    explicit Backends(std::unique_ptr<x11::X11Connection> x)
+    virtual ~Backends() = default;
+    virtual Platform services() = 0;
+};
+
+struct LinuxPlatform::X11Backends final : Backends {
+    explicit X11Backends(std::unique_ptr<x11::X11Connection> x)
         : connection(std::move(x))
         , preferences(SettingsPreferencesStore::defaultFilePath())
         , catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
@@ -21,6 +28,7 @@ struct LinuxPlatform::Backends {
         , workspace(*connection, catalog, scheduler)
         , accessibility(workspace)
         , hotKeys(*connection)
+        , panels(*connection)
         , log(QStringLiteral("corvane")) {}
 
     std::unique_ptr<x11::X11Connection> connection;
@@ -30,8 +38,39 @@ struct LinuxPlatform::Backends {
     x11::X11Workspace workspace;
     x11::X11Accessibility accessibility;
     x11::X11HotKeyService hotKeys;
+    x11::X11PanelWindows panels;
     QtScreenService screens;
     SyslogSystemLog log;
+
+    Platform services() override {
+        return Platform{workspace,   catalog,   accessibility, hotKeys, screens,
+                        preferences, scheduler, log,           panels};
+    }
+};
+
+struct LinuxPlatform::RenderBackends final : Backends {
+    RenderBackends()
+        : userPreferences(SettingsPreferencesStore::defaultFilePath())
+        , preferences(userPreferences)
+        , catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
+                  xdg::XdgApplicationCatalog::languagesFromEnvironment())
+        , log(QStringLiteral("corvane")) {}
+
+    QtScheduler scheduler;
+    SettingsPreferencesStore userPreferences;
+    OverlayPreferencesStore preferences;
+    xdg::XdgApplicationCatalog catalog;
+    OfflineWorkspace workspace;
+    OfflineAccessibility accessibility;
+    OfflineHotKeyService hotKeys;
+    OfflinePanelWindows panels;
+    QtScreenService screens;
+    SyslogSystemLog log;
+
+    Platform services() override {
+        return Platform{workspace,   catalog,   accessibility, hotKeys, screens,
+                        preferences, scheduler, log,           panels};
+    }
 };
 
 std::unique_ptr<LinuxPlatform> LinuxPlatform::create(QString& error) {
@@ -42,7 +81,11 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::create(QString& error) {
         return nullptr;
     }
     return std::unique_ptr<LinuxPlatform>(
-        new LinuxPlatform(std::make_unique<Backends>(std::move(connection))));
+        new LinuxPlatform(std::make_unique<X11Backends>(std::move(connection))));
+}
+
+std::unique_ptr<LinuxPlatform> LinuxPlatform::createForRendering() {
+    return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::make_unique<RenderBackends>()));
 }
 
 LinuxPlatform::LinuxPlatform(std::unique_ptr<Backends> backends)
@@ -51,9 +94,7 @@ LinuxPlatform::LinuxPlatform(std::unique_ptr<Backends> backends)
 LinuxPlatform::~LinuxPlatform() = default;
 
 Platform LinuxPlatform::services() {
-    Backends& b = *m_backends;
-    return Platform{b.workspace, b.catalog,     b.accessibility, b.hotKeys,
-                    b.screens,   b.preferences, b.scheduler,     b.log};
+    return m_backends->services();
 }
 
 } // namespace corvane

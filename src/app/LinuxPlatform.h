@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Platform.h"
+#include "platform/Platform.h"
 
 #include <QString>
 
@@ -14,12 +14,17 @@ class LinuxPlatform final {
 public:
     // Nothing, with the reason in `error`, when there is no X11 display to work on.
     static std::unique_ptr<LinuxPlatform> create(QString& error);
+    // For drawing the views into files: no display needed, no window or key touched, and
+    // the user's preferences read but never written.
+    static std::unique_ptr<LinuxPlatform> createForRendering();
     ~LinuxPlatform();
 
     Platform services();
 
 private:
     struct Backends;
+    struct X11Backends;
+    struct RenderBackends;
     explicit LinuxPlatform(std::unique_ptr<Backends> backends);
 
     std::unique_ptr<Backends> m_backends;

@@ -5,22 +5,44 @@
 #include "app/InstanceService.h"
 #include "app/LinuxPlatform.h"
 #include "app/QuitOnSignals.h"
+#include "devrender/DevRender.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
+
+// `--render DIR` draws the views into DIR and ends; a trailing "--render" with nothing
+// after it is ignored, and Corvane starts as usual. Looked for before anything else, so
+// that rendering never needs a display.
+struct RenderRequest {
+    std::optional<QString> directory;
+    bool trailing = false;
+};
+
+RenderRequest renderRequest(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--render") != 0)
+            continue;
+        if (i + 1 < argc)
+            return {QString::fromLocal8Bit(argv[i + 1]), false};
+        return {std::nullopt, true};
+    }
+    return {};
+}
 
 // The command-line uses (help, listing, scripting) answer without a display, so they
 // get a core application; only running Corvane itself needs the GUI one.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        for (const char* option :
-             {"--help", "-h", "--help-all", "--version", "-v", "--apps", "--groups", "--select"}) {
+        for (const char* option : {"--help", "-h", "--help-all", "--version", "-v", "--apps",
+                                   "--groups", "--select", "--set"}) {
             if (std::strncmp(argv[i], option, std::strlen(option)) == 0)
                 return std::make_unique<QCoreApplication>(argc, argv);
         }
@@ -31,8 +53,16 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const RenderRequest render = renderRequest(argc, argv);
+    if (render.directory) {
+        // Off-screen: the images are the same with or without a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QApplication renderer(argc, argv);
+        const auto platform = corvane::LinuxPlatform::createForRendering();
+        corvane::DevRender::renderAll(QDir(*render.directory).absolutePath(), platform->services());
+        return 0;
+    }
     const auto application = makeApplication(argc, argv);
-    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(corvane::AppDelegate::kOwnBundleID));
@@ -57,8 +87,20 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Switch the running Corvane to the group at <position> (1 = Alt+1) or "
                        "with that name."),
         QStringLiteral("position-or-name"));
-    parser.addOptions({apps, json, groups, select});
-    parser.process(app);
+    const QCommandLineOption set(
+        QStringLiteral("set"),
+        QStringLiteral("Change one of the running Corvane's bar choices: edge=bottom|left|right|"
+                       "top, fold=never|withNotch|always, compact=on|off, names=on|off, "
+                       "shortcuts=on|off, hidden=on|off."),
+        QStringLiteral("name=value"));
+    const QCommandLineOption renderOption(
+        QStringLiteral("render"), QStringLiteral("Draw the views into PNG files in <directory>."),
+        QStringLiteral("directory"));
+    parser.addOptions({apps, json, groups, select, set, renderOption});
+    QStringList arguments = QCoreApplication::arguments();
+    if (render.trailing)
+        arguments.removeLast();
+    parser.process(arguments);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -68,6 +110,8 @@ int main(int argc, char* argv[]) {
         return corvane::InstanceBus::printGroups(out, err);
     if (parser.isSet(select))
         return corvane::InstanceBus::select(parser.value(select), err);
+    if (parser.isSet(set))
+        return corvane::InstanceBus::setBarOption(parser.value(set), err);
 
     // One Corvane per session: a second start hands over to the first and ends, before
     // it touches any window.
@@ -90,7 +134,8 @@ int main(int argc, char* argv[]) {
     const corvane::Platform services = platform->services();
     corvane::AppDelegate delegate(services,
                                   corvane::AnalyticsSettings::fromBuild(services.preferences));
-    corvane::InstanceService service(delegate.model(), [&delegate] { delegate.reopen(); });
+    corvane::InstanceService service(delegate.model(), delegate.style(),
+                                     [&delegate] { delegate.reopen(); });
     if (claim == corvane::InstanceBus::Claim::Claimed)
         corvane::InstanceBus::publish(service);
     delegate.applicationDidFinishLaunching();

@@ -7,6 +7,7 @@
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeApplicationCatalog.h"
 #include "platform/fake/FakeHotKeyService.h"
+#include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreenService.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/fake/ManualScheduler.h"
@@ -32,7 +33,7 @@ protected:
                                   QString::fromStdString(groups.at(*active).id.string()));
         delegate =
             std::make_unique<AppDelegate>(Platform{workspace, catalog, accessibility, hotKeys,
-                                                   screens, preferences, scheduler, log},
+                                                   screens, preferences, scheduler, log, panels},
                                           AnalyticsSettings{});
         return *delegate;
     }
@@ -45,6 +46,7 @@ protected:
     MemoryPreferencesStore preferences;
     ManualScheduler scheduler;
     RecordingSystemLog log;
+    FakePanelWindows panels;
     std::unique_ptr<AppDelegate> delegate;
 };
 

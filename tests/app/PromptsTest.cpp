@@ -1,7 +1,7 @@
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 
-#include "app/AppPicker.h"
 #include "platform/fake/FakeApplicationCatalog.h"
+#include "prompts/AppPicker.h"
 
 #include <QApplication>
 #include <QDialog>

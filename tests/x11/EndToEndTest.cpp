@@ -111,6 +111,40 @@ protected:
         return 0;
     }
 
+    // Corvane's bar panels on screen now, where they are on the root window.
+    std::vector<QRect> barFrames() {
+        std::vector<QRect> frames;
+        for (const quint32 window :
+             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW)) {
+            const auto type = m_x->cardinals(window, m_x->atoms().netWmWindowType, XCB_ATOM_ATOM);
+            if (type.empty() || type.front() != m_x->atoms().netWmWindowTypeDock ||
+                !viewable(window))
+                continue;
+            auto geometry = reply(
+                xcb_get_geometry_reply(m_x->get(), xcb_get_geometry(m_x->get(), window), nullptr));
+            auto origin = reply(xcb_translate_coordinates_reply(
+                m_x->get(), xcb_translate_coordinates(m_x->get(), window, m_x->root(), 0, 0),
+                nullptr));
+            if (geometry && origin)
+                frames.emplace_back(origin->dst_x, origin->dst_y, geometry->width,
+                                    geometry->height);
+        }
+        std::sort(frames.begin(), frames.end(),
+                  [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+        return frames;
+    }
+
+    bool isManaged(xcb_window_t window) {
+        const auto clients =
+            m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW);
+        return std::find(clients.begin(), clients.end(), window) != clients.end();
+    }
+
+    void xdotool(const QStringList& arguments) {
+        spawn(QStringLiteral("xdotool"), arguments);
+        m_clients.back()->waitForFinished(5000);
+    }
+
     bool viewable(xcb_window_t window) {
         auto attributes = reply(xcb_get_window_attributes_reply(
             m_x->get(), xcb_get_window_attributes(m_x->get(), window), nullptr));
@@ -195,14 +229,22 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
     ASSERT_TRUE(waitFor([&] { return managedWindow(QStringLiteral("trayer")) != 0; }));
     startCorvane();
 
-    // The icon is a window of Corvane's own, embedded in the tray.
+    // The icon is a window of Corvane's own, embedded in the tray: the one on screen that
+    // the window manager does not manage (the bar's panels are managed).
     QString icon;
     ASSERT_TRUE(waitFor([&] {
         spawn(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
                                           QStringLiteral("^corvane$")});
         m_clients.back()->waitForFinished(5000);
-        icon = QString::fromUtf8(m_clients.back()->readAllStandardOutput()).section('\n', 0, 0);
-        return !icon.isEmpty();
+        const QStringList found =
+            QString::fromUtf8(m_clients.back()->readAllStandardOutput()).split('\n');
+        for (const QString& window : found) {
+            if (!window.isEmpty() && !isManaged(window.toUInt()) && viewable(window.toUInt())) {
+                icon = window;
+                return true;
+            }
+        }
+        return false;
     }));
     spawn(QStringLiteral("xdotool"),
           {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("4"),
@@ -223,6 +265,59 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
         press("Down");
     press("Return");
     EXPECT_TRUE(m_corvane->waitForFinished(5000));
+}
+
+TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
+    startSessionBus();
+    startCorvane();
+    // Two halves hanging from the top edge, meeting at the centre of a screen without notch.
+    std::vector<QRect> halves;
+    ASSERT_TRUE(waitFor([&] {
+        halves = barFrames();
+        return halves.size() == 2;
+    }));
+    EXPECT_EQ(halves[0].top(), 0);
+    EXPECT_EQ(halves[1].top(), 0);
+    EXPECT_EQ(halves[0].right() + 1, 640);
+    EXPECT_EQ(halves[1].left(), 640);
+
+    // The second pill is the last of the groups half: 8 points from its notch side, as
+    // wide as the pills are tall (the menu bar's 24 points less 6) and 4 more.
+    const int pillWidth = (24 - 6) + 4;
+    const QPoint second(halves[0].right() - 8 - pillWidth / 2, halves[0].center().y());
+    xdotool({QStringLiteral("mousemove"), QString::number(second.x()), QString::number(second.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); }));
+    for (const QRect& frame : barFrames())
+        EXPECT_FALSE(frame.contains(second) && active() != m_two && active() != m_three)
+            << "the click activated Corvane";
+
+    // Another desktop: the bar stays.
+    xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")});
+    EXPECT_TRUE(waitFor([&] {
+        const auto desktop =
+            m_x->cardinals(m_x->root(), m_x->atoms().netCurrentDesktop, XCB_ATOM_CARDINAL);
+        return !desktop.empty() && desktop.front() == 1;
+    }));
+    EXPECT_EQ(barFrames().size(), 2u);
+    xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
+
+    // The edge bar replaces the halves, centred on the bottom edge.
+    EXPECT_EQ(command({"--set", "edge=bottom"}).first, 0);
+    std::vector<QRect> bars;
+    EXPECT_TRUE(waitFor([&] {
+        bars = barFrames();
+        return bars.size() == 1 && bars[0].bottom() + 1 == 800 &&
+               std::abs(bars[0].x() + bars[0].width() / 2 - 640) <= 1;
+    })) << (bars.empty() ? QRect() : bars[0]).x()
+        << ',' << (bars.empty() ? QRect() : bars[0]).width();
+
+    EXPECT_EQ(command({"--set", "hidden=on"}).first, 0);
+    EXPECT_TRUE(waitFor([&] { return barFrames().empty(); }));
+    const auto refused = command({"--set", "edge=sideways"});
+    EXPECT_EQ(refused.first, 1);
+    EXPECT_TRUE(refused.second.contains(QStringLiteral("edge is one of")))
+        << refused.second.toStdString();
 }
 
 TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {

@@ -22,7 +22,8 @@ std::unique_ptr<X11Connection> X11Connection::open(const char* displayName) {
 
 X11Connection::X11Connection(xcb_connection_t* connection, int screen, std::string displayName)
     : m_connection(connection)
-    , m_displayName(std::move(displayName)) {
+    , m_displayName(std::move(displayName))
+    , m_screenNumber(screen) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen && it.rem > 0; ++i)
         xcb_screen_next(&it);
@@ -89,6 +90,13 @@ void X11Connection::internAtoms() {
         auto answer = reply(xcb_intern_atom_reply(m_connection, cookies[i], nullptr));
         m_atoms.*(kNames[i].first) = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
+}
+
+xcb_atom_t X11Connection::intern(const char* name) {
+    const auto answer = reply(xcb_intern_atom_reply(
+        m_connection,
+        xcb_intern_atom(m_connection, 0, static_cast<quint16>(std::strlen(name)), name), nullptr));
+    return answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 xcb_timestamp_t X11Connection::serverTime() {

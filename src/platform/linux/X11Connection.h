@@ -45,6 +45,9 @@ public:
     xcb_window_t root() const { return m_root; }
     const Atoms& atoms() const { return m_atoms; }
     const std::string& displayName() const { return m_displayName; }
+    int screenNumber() const { return m_screenNumber; }
+    // An atom by name (one round trip); XCB_ATOM_NONE when the server refuses.
+    xcb_atom_t intern(const char* name);
 
     // Asks the server for its current time (one round trip).
     xcb_timestamp_t serverTime();
@@ -75,6 +78,7 @@ private:
     xcb_window_t m_timeWindow = 0;
     Atoms m_atoms{};
     std::string m_displayName;
+    int m_screenNumber = 0;
     QSocketNotifier* m_notifier = nullptr;
     std::vector<Reply<xcb_generic_event_t>> m_deferred;
     bool m_processPosted = false;

@@ -5,6 +5,7 @@ namespace corvane {
 class Accessibility;
 class ApplicationCatalog;
 class HotKeyService;
+class PanelWindows;
 class PreferencesStore;
 class Scheduler;
 class ScreenService;
@@ -22,6 +23,7 @@ struct Platform {
     PreferencesStore& preferences;
     Scheduler& scheduler;
     SystemLog& log;
+    PanelWindows& panels;
 };
 
 } // namespace corvane

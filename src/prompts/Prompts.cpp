@@ -1,6 +1,6 @@
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 
-#include "app/AppPicker.h"
+#include "prompts/AppPicker.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

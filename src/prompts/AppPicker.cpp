@@ -1,4 +1,4 @@
-#include "app/AppPicker.h"
+#include "prompts/AppPicker.h"
 
 #include "platform/ApplicationCatalog.h"
 

@@ -1,0 +1,63 @@
+#include "app/BarOptions.h"
+
+#include "bar/DockStyle.h"
+
+#include <optional>
+
+namespace corvane::BarOptions {
+
+namespace {
+
+std::optional<bool> toggle(const QString& value) {
+    if (value == u"on" || value == u"true" || value == u"yes" || value == u"1")
+        return true;
+    if (value == u"off" || value == u"false" || value == u"no" || value == u"0")
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool apply(DockStyle& style, const QString& name, const QString& value, QString& error) {
+    if (name == u"edge") {
+        const auto edge = dockEdgeFromRawValue(value);
+        if (!edge) {
+            error = QStringLiteral("edge is one of bottom, left, right, top");
+            return false;
+        }
+        style.setEdge(*edge);
+        return true;
+    }
+    if (name == u"fold") {
+        const auto fold = menuBarFoldFromRawValue(value);
+        if (!fold) {
+            error = QStringLiteral("fold is one of never, withNotch, always");
+            return false;
+        }
+        style.setMenuBarFold(*fold);
+        return true;
+    }
+    using Setter = void (DockStyle::*)(bool);
+    const std::pair<const char16_t*, Setter> switches[] = {
+        {u"compact", &DockStyle::setCompact},
+        {u"names", &DockStyle::setAlwaysShowNames},
+        {u"shortcuts", &DockStyle::setOptionShortcuts},
+        {u"hidden", &DockStyle::setBarHidden},
+    };
+    for (const auto& [switchName, set] : switches) {
+        if (name != switchName)
+            continue;
+        const auto on = toggle(value);
+        if (!on) {
+            error = QStringLiteral("%1 is on or off").arg(name);
+            return false;
+        }
+        (style.*set)(*on);
+        return true;
+    }
+    error = QStringLiteral("unknown choice \"%1\" (edge, fold, compact, names, shortcuts, hidden)")
+                .arg(name);
+    return false;
+}
+
+} // namespace corvane::BarOptions

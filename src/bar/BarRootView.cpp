@@ -1,0 +1,89 @@
+#include "bar/BarRootView.h"
+
+#include "bar/BarContext.h"
+#include "bar/DockStyle.h"
+#include "model/DockModel.h"
+#include "platform/ApplicationCatalog.h"
+
+#include <QBoxLayout>
+
+namespace corvane {
+
+BarRootView::BarRootView(BarContext& bar, QWidget* parent)
+    : QWidget(parent)
+    , m_bar(bar)
+    , m_rootLayout(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+    m_rootLayout->setSpacing(0);
+    m_rootLayout->setContentsMargins(0, 0, 0, 0);
+    // Everything a bar view shows comes from these; any change rebuilds it once.
+    DockModel& model = bar.model;
+    DockStyle& style = bar.style;
+    connect(&model, &DockModel::groupsChanged, this, &BarRootView::requestRebuild);
+    connect(&model, &DockModel::activeIDChanged, this, &BarRootView::requestRebuild);
+    connect(&model, &DockModel::runningChanged, this, &BarRootView::requestRebuild);
+    connect(&bar.catalog, &ApplicationCatalog::changed, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::edgeChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::compactChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::alwaysShowNamesChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::barHiddenChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::menuBarFoldChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::menuBarRevealedChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::menuBarChanged, this, &BarRootView::requestRebuild);
+    connect(&bar, &BarContext::dragEnded, this, [this] {
+        if (m_rebuildPending)
+            rebuildNow();
+    });
+}
+
+void BarRootView::setTranslucent(bool translucent) {
+    m_translucent = translucent;
+    update();
+}
+
+void BarRootView::requestRebuild() {
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // The drag's source is one of this view's items: rebuilding now would delete it
+            // under the drag. The end of the drag rebuilds instead.
+            if (m_rebuildPending && !m_bar.isDragging())
+                rebuildNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void BarRootView::rebuildNow() {
+    m_rebuildPending = false;
+    if (m_content) {
+        // Deleted later: a handler of one of its items may still be on the stack.
+        m_content->hide();
+        m_rootLayout->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    build(*m_content);
+    m_rootLayout->addWidget(m_content, 0, Qt::AlignCenter);
+    m_content->show();
+    // The view is exactly as large as its content: the panel takes this size.
+    setFixedSize(sizeHint());
+    updateGeometry();
+    update();
+}
+
+QBoxLayout* barStack(QWidget& owner, bool vertical, int spacing) {
+    auto* stack =
+        new QBoxLayout(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, &owner);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+void addCentred(QBoxLayout& stack, QWidget* item) {
+    const bool vertical = stack.direction() == QBoxLayout::TopToBottom;
+    stack.addWidget(item, 0, vertical ? Qt::AlignHCenter : Qt::AlignVCenter);
+}
+
+} // namespace corvane

@@ -1,0 +1,75 @@
+#pragma once
+
+#ifndef Q_MOC_RUN
+#include "core/AppGroup.h"
+#endif
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QMenu;
+
+namespace corvane {
+
+class BarContext;
+
+// One group's button in the bar: its symbol and, as the display preferences say, its
+// name, app count and shortcut. A click switches to the group, a drag reorders groups,
+// an application dropped on it joins the group, and its menu edits the group. The
+// active group's pill is drawn inverted.
+class GroupPill final : public QWidget {
+    Q_OBJECT
+public:
+    GroupPill(BarContext& bar, AppGroup group, std::optional<QString> shortcut, bool isActive,
+              QWidget* parent = nullptr);
+
+    const AppGroup& group() const { return m_group; }
+    bool isActive() const { return m_isActive; }
+    const std::optional<QString>& shortcut() const { return m_shortcut; }
+    bool showsName() const { return m_showName; }
+    bool showsDetails() const { return m_showDetails; }
+    // The context menu's entries, built as the pill would show them.
+    QMenu* makeMenu();
+
+    QSize sizeHint() const override { return m_layout.size.toSize(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Where each part of the pill goes, worked out once: the pill is rebuilt, not
+    // changed, when anything it shows changes.
+    struct Layout {
+        QSizeF size;
+        qreal symbolSize = 0;
+        QRectF symbol;
+        QFont textFont;
+        QString name;
+        QRectF nameRect;
+        QFont countFont;
+        QRectF count;
+        QFont shortcutFont;
+        QRectF shortcutRect;
+    };
+    Layout layOut() const;
+    QString countText() const;
+
+    BarContext& m_bar;
+    AppGroup m_group;
+    std::optional<QString> m_shortcut;
+    bool m_isActive;
+    bool m_vertical;
+    bool m_showName;
+    bool m_showDetails;
+    Layout m_layout;
+    std::optional<QPoint> m_pressedAt;
+};
+
+} // namespace corvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "bar/BarRootView.h"
+
+namespace corvane {
+
+// One half of the bar in the menu bar, hanging from the top edge beside the notch: the
+// group pills left of it, the current group's apps right of it. While folded, the
+// groups half shows only the current group's symbol and the apps half nothing.
+class MenuBarHalf final : public BarRootView {
+    Q_OBJECT
+public:
+    enum class Side { Groups, Apps };
+
+    static constexpr int kSideMargin = 8;
+    static constexpr qreal kCornerRadius = 10;
+
+    MenuBarHalf(Side side, BarContext& bar, QWidget* parent = nullptr);
+
+    Side side() const { return m_side; }
+    bool isFolded() const;
+    QSize sizeHint() const override;
+    QPainterPath outline() const override;
+
+protected:
+    void build(QWidget& content) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Side m_side;
+    bool m_empty = false;
+};
+
+} // namespace corvane

@@ -1,0 +1,139 @@
+#include "devrender/DevRender.h"
+
+#include "analytics/Analytics.h"
+#include "analytics/AnalyticsSettings.h"
+#include "bar/BarContext.h"
+#include "bar/BarPaint.h"
+#include "bar/DockStyle.h"
+#include "bar/DockView.h"
+#include "bar/MenuBarHalf.h"
+#include "model/DockModel.h"
+#include "platform/Platform.h"
+#include "prompts/Prompts.h"
+
+#include <QBoxLayout>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace corvane::DevRender {
+
+namespace {
+
+constexpr qreal kScale = 2;
+constexpr QSizeF kNotchSize(180, 32);
+constexpr qreal kNotchRadius = 10;
+// The blue the settings' screen thumbnails use: a desktop behind the bar.
+const QColor kDesktopBlue = QColor::fromRgbF(0.24f, 0.34f, 0.5f);
+
+struct BarVariant {
+    const char* name;
+    DockEdge edge;
+    bool compact;
+    bool alwaysShowNames;
+    MenuBarFold fold;
+};
+
+constexpr BarVariant kBarVariants[] = {
+    {"bottom", DockEdge::Bottom, false, false, MenuBarFold::Never},
+    {"bottom-compact", DockEdge::Bottom, true, false, MenuBarFold::Never},
+    {"left", DockEdge::Left, false, false, MenuBarFold::Never},
+    {"left-names", DockEdge::Left, false, true, MenuBarFold::Never},
+    {"menubar", DockEdge::Top, false, false, MenuBarFold::Never},
+    {"menubar-folded", DockEdge::Top, false, false, MenuBarFold::Always},
+};
+
+// A plain surface of one colour (or none) holding the views drawn on it.
+class Backdrop final : public QWidget {
+public:
+    explicit Backdrop(QColor colour)
+        : m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (m_colour.alpha() > 0)
+            QPainter(this).fillRect(rect(), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+class Notch final : public QWidget {
+public:
+    Notch() { setFixedSize(kNotchSize.toSize()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        BarPaint::Corners corners;
+        corners.bottomLeft = corners.bottomRight = kNotchRadius;
+        painter.fillPath(BarPaint::continuousRoundedRect(QRectF(rect()), corners), Qt::black);
+    }
+};
+
+} // namespace
+
+bool snapshot(QWidget& view, const QString& file) {
+    const QSize size = view.size();
+    QImage image(size * kScale, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
+    image.setDevicePixelRatio(kScale);
+    image.fill(Qt::transparent);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG"))
+        return false;
+    return out.commit();
+}
+
+bool render(QWidget& view, const QString& file) {
+    view.ensurePolished();
+    if (view.layout())
+        view.layout()->activate();
+    view.resize(view.sizeHint());
+    if (view.layout())
+        view.layout()->activate();
+    return snapshot(view, file);
+}
+
+void renderAll(const QString& directory, const Platform& platform) {
+    QDir().mkpath(directory);
+    const QDir into(directory);
+
+    // One model as at start-up, over the user's stored groups; it sends nothing and its
+    // writes stay in the platform's preferences.
+    Analytics analytics(platform.preferences, platform.scheduler, AnalyticsSettings{});
+    DockModel model({platform.workspace, platform.catalog, platform.accessibility,
+                     platform.preferences, platform.scheduler, platform.log, analytics, "corvane"});
+    const Prompts prompts(platform.catalog);
+
+    for (const BarVariant& variant : kBarVariants) {
+        DockStyle style(platform.preferences, platform.screens, false);
+        style.setEdge(variant.edge);
+        style.setCompact(variant.compact);
+        style.setAlwaysShowNames(variant.alwaysShowNames);
+        style.setMenuBarFold(variant.fold);
+        BarContext bar(model, style, prompts, platform.catalog, [] {});
+
+        Backdrop backdrop(variant.edge == DockEdge::Top ? QColor(Qt::transparent) : kDesktopBlue);
+        auto* row = new QBoxLayout(QBoxLayout::LeftToRight, &backdrop);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        if (variant.edge == DockEdge::Top) {
+            row->addWidget(new MenuBarHalf(MenuBarHalf::Side::Groups, bar), 0, Qt::AlignTop);
+            row->addWidget(new Notch, 0, Qt::AlignTop);
+            row->addWidget(new MenuBarHalf(MenuBarHalf::Side::Apps, bar), 0, Qt::AlignTop);
+        } else {
+            row->addWidget(new DockView(bar));
+        }
+        render(backdrop, into.filePath(QStringLiteral("dock-%1.png").arg(variant.name)));
+    }
+}
+
+} // namespace corvane::DevRender

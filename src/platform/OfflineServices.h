@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/HotKeyService.h"
+#include "platform/PanelWindows.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Workspace.h"
+
+#include <QHash>
+
+namespace corvane {
+
+// Services for a run that only draws (rendering the views to files): it sees no running
+// applications, touches no window and grabs no key.
+class OfflineWorkspace final : public Workspace {
+public:
+    std::vector<RunningApp> runningApplications() const override { return {}; }
+    bool hide(const RunningApp&) override { return false; }
+    void unhide(const RunningApp&) override {}
+    bool isHidden(const RunningApp&) const override { return false; }
+    bool isTerminated(const RunningApp&) const override { return true; }
+    std::set<qint64> pidsWithWindowsOnScreen() const override { return {}; }
+    void open(const InstalledApp&, Completion completion) override {
+        if (completion)
+            completion();
+    }
+};
+
+class OfflineAccessibility final : public Accessibility {
+public:
+    bool isTrusted() const override { return true; }
+    void requestTrust() override {}
+    void forceHide(const RunningApp&) override {}
+};
+
+class OfflineHotKeyService final : public HotKeyService {
+public:
+    std::optional<Handle> grab(const KeyChord&) override { return std::nullopt; }
+    void release(Handle) override {}
+};
+
+class OfflinePanelWindows final : public PanelWindows {
+public:
+    void preparePanel(QWidget&, Level) override {}
+    bool translucencyAvailable() const override { return true; }
+};
+
+// Reads the user's preferences but keeps every write to itself: a run that only draws
+// must leave the stored groups and choices exactly as they were.
+class OverlayPreferencesStore final : public PreferencesStore {
+public:
+    explicit OverlayPreferencesStore(const PreferencesStore& base)
+        : m_base(base) {}
+
+    QVariant object(const QString& key) const override {
+        const auto written = m_written.find(key);
+        return written != m_written.end() ? *written : m_base.object(key);
+    }
+    void setObject(const QString& key, const QVariant& value) override { m_written[key] = value; }
+    void remove(const QString& key) override { m_written[key] = QVariant(); }
+
+private:
+    const PreferencesStore& m_base;
+    QHash<QString, QVariant> m_written;
+};
+
+} // namespace corvane

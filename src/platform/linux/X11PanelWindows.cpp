@@ -1,0 +1,56 @@
+#include "platform/linux/X11PanelWindows.h"
+
+#include "platform/linux/X11Connection.h"
+
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+namespace corvane::x11 {
+
+X11PanelWindows::X11PanelWindows(X11Connection& connection)
+    : m_connection(connection)
+    , m_compositorSelection(
+          connection.intern(("_NET_WM_CM_S" + std::to_string(connection.screenNumber())).c_str()))
+    , m_skipPager(connection.intern("_NET_WM_STATE_SKIP_PAGER"))
+    , m_above(connection.intern("_NET_WM_STATE_ABOVE"))
+    , m_blurBehind(connection.intern("_KDE_NET_WM_BLUR_BEHIND_REGION")) {}
+
+void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
+    // Both levels float over ordinary windows; X11 has no finer ladder of levels that
+    // window managers agree on, and a dock window is already kept above normal ones.
+    const auto window = static_cast<xcb_window_t>(panel.winId());
+    xcb_connection_t* c = m_connection.get();
+    const Atoms& atoms = m_connection.atoms();
+
+    const xcb_atom_t type = atoms.netWmWindowTypeDock;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32,
+                        1, &type);
+    const quint32 allDesktops = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmDesktop, XCB_ATOM_CARDINAL, 32,
+                        1, &allDesktops);
+    // Set before the first map, the window manager takes these as the initial state; Qt
+    // adds its own states to the list rather than replacing it.
+    const std::array<xcb_atom_t, 3> states{atoms.netWmStateSkipTaskbar, m_skipPager, m_above};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmState, XCB_ATOM_ATOM, 32,
+                        static_cast<quint32>(states.size()), states.data());
+    // Compositors that blur what lies behind a window (KWin) frost the bar; others
+    // ignore the hint. An empty region means the whole window.
+    if (m_blurBehind != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, m_blurBehind, XCB_ATOM_CARDINAL, 32,
+                            0, nullptr);
+    // Qt maps the window over its own connection: make sure the server has these first.
+    m_connection.sync();
+}
+
+bool X11PanelWindows::translucencyAvailable() const {
+    if (m_compositorSelection == XCB_ATOM_NONE)
+        return false;
+    xcb_connection_t* c = m_connection.get();
+    const auto owner = reply(xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, m_compositorSelection), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
+} // namespace corvane::x11

@@ -1,0 +1,233 @@
+#include "BarFixture.h"
+#include "bar/AppTile.h"
+#include "bar/DockPanel.h"
+#include "bar/DockView.h"
+#include "bar/GroupPill.h"
+#include "bar/MenuBarHalf.h"
+#include "platform/PlatformTexts.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLayout>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+class BarViews : public BarFixture {};
+
+QRect inView(const QWidget& view, const QWidget& child) {
+    return QRect(child.mapTo(&view, QPoint(0, 0)), child.size());
+}
+
+TEST_F(BarViews, EdgeBarSizesFollowTheEdgeAndDensity) {
+    struct Case {
+        DockEdge edge;
+        bool compact;
+        int pillHeight;
+        int iconSize;
+        int barThickness; // across the bar, margins included
+    };
+    // Bottom: a 56-point icon, 3 points, the 5-point dot, 10 points of margin on each
+    // side and 20 transparent: 64 + 20 + 40 = 124.
+    const Case cases[] = {
+        {DockEdge::Bottom, false, 44, 56, 124},
+        {DockEdge::Bottom, true, 32, 40, 102},
+        {DockEdge::Left, false, 44, 56, 64 + 20 + 40},
+        {DockEdge::Right, true, 32, 40, 48 + 14 + 40},
+    };
+    start({group("Work", {"mail"}), group("Personal")});
+    for (const Case& c : cases) {
+        style->setEdge(c.edge);
+        style->setCompact(c.compact);
+        DockView view(*bar);
+        const bool vertical = isVertical(c.edge);
+        EXPECT_EQ(vertical ? view.width() : view.height(), c.barThickness)
+            << rawValue(c.edge).toStdString();
+        for (GroupPill* pill : children<GroupPill>(view))
+            EXPECT_EQ(pill->height(), c.pillHeight);
+        const auto tiles = children<AppTile>(view);
+        ASSERT_EQ(tiles.size(), 1u);
+        EXPECT_EQ(tiles[0]->content()->size(), QSize(c.iconSize, c.iconSize));
+    }
+}
+
+TEST_F(BarViews, PillsShowDetailsOnlyOnTheFullBottomBarAndShortcutsForTheFirstNine) {
+    std::vector<AppGroup> groups;
+    for (int i = 1; i <= 10; ++i)
+        groups.push_back(group("Group " + std::to_string(i)));
+    start(groups);
+    style->setEdge(DockEdge::Bottom);
+    DockView bottom(*bar);
+    const auto pills = children<GroupPill>(bottom);
+    ASSERT_EQ(pills.size(), 10u);
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(pills[i]->shortcut(), PlatformTexts::shortcutLabel(int(i) + 1));
+    EXPECT_FALSE(pills[9]->shortcut());
+    EXPECT_EQ(pills[0]->toolTip(), QStringLiteral("Group 1 (%1). Drop an app here to add it.")
+                                       .arg(PlatformTexts::shortcutLabel(1)));
+    EXPECT_EQ(pills[9]->toolTip(), QStringLiteral("Group 10"));
+    EXPECT_TRUE(pills[0]->showsName() && pills[0]->showsDetails());
+    EXPECT_TRUE(pills[0]->isActive());
+    EXPECT_FALSE(pills[1]->isActive());
+
+    // Elsewhere, no details; names only when asked for; fixed widths without them.
+    style->setCompact(true);
+    DockView compact(*bar);
+    const GroupPill* small = children<GroupPill>(compact)[0];
+    EXPECT_FALSE(small->showsName() || small->showsDetails());
+    EXPECT_EQ(small->size(), QSize(36, 32));
+    style->setEdge(DockEdge::Left);
+    style->setCompact(false);
+    style->setAlwaysShowNames(true);
+    DockView left(*bar);
+    const GroupPill* named = children<GroupPill>(left)[0];
+    EXPECT_TRUE(named->showsName());
+    EXPECT_FALSE(named->showsDetails());
+    EXPECT_EQ(named->size(), QSize(64, 44));
+}
+
+TEST_F(BarViews, TheAddTileStandsInOnlyForAnEmptyGroup) {
+    start({group("Work"), group("Personal", {"music"})});
+    style->setEdge(DockEdge::Bottom);
+    DockView view(*bar);
+    EXPECT_EQ(children<AddTile>(view).size(), 1u);
+    EXPECT_EQ(children<AddTile>(view)[0]->size(), QSize(56, 56));
+    EXPECT_TRUE(children<AppTile>(view).empty());
+
+    model->addApps({"mail"});
+    settle();
+    EXPECT_TRUE(children<AddTile>(view).empty());
+    ASSERT_EQ(children<AppTile>(view).size(), 1u);
+    EXPECT_EQ(children<AppTile>(view)[0]->app().id, "mail");
+
+    // Without groups the separator and the add tile still show.
+    model->replaceGroups({});
+    settle();
+    EXPECT_TRUE(children<GroupPill>(view).empty());
+    EXPECT_EQ(children<AddTile>(view).size(), 1u);
+}
+
+TEST_F(BarViews, TheRunningDotSitsBetweenTheIconAndTheEdge) {
+    start({group("Work", {"mail", "chat"})});
+    workspace.launch("mail");
+    settle();
+    struct Case {
+        DockEdge edge;
+        // Where the dot is relative to the icon.
+        bool (*placed)(const QRect& dot, const QRect& icon);
+    };
+    const Case cases[] = {
+        {DockEdge::Bottom, [](const QRect& d, const QRect& i) { return d.top() > i.bottom(); }},
+        {DockEdge::Left, [](const QRect& d, const QRect& i) { return d.right() < i.left(); }},
+        {DockEdge::Right, [](const QRect& d, const QRect& i) { return d.left() > i.right(); }},
+    };
+    for (const Case& c : cases) {
+        style->setEdge(c.edge);
+        DockView view(*bar);
+        for (AppTile* tile : children<AppTile>(view)) {
+            ASSERT_NE(tile->dot(), nullptr);
+            tile->layout()->activate();
+            EXPECT_TRUE(c.placed(inView(*tile, *tile->dot()), inView(*tile, *tile->content())))
+                << rawValue(c.edge).toStdString();
+            EXPECT_EQ(tile->isOn(), tile->app().id == "mail");
+        }
+    }
+    // The menu bar has no dot: an app that does not run is dimmed instead.
+    style->setEdge(DockEdge::Top);
+    MenuBarHalf apps(MenuBarHalf::Side::Apps, *bar);
+    for (AppTile* tile : children<AppTile>(apps)) {
+        EXPECT_EQ(tile->dot(), nullptr);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(tile->content()->graphicsEffect());
+        EXPECT_EQ(effect != nullptr, tile->app().id == "chat");
+        if (effect) {
+            EXPECT_DOUBLE_EQ(effect->opacity(), 0.5);
+        }
+    }
+}
+
+TEST_F(BarViews, MenuBarHalvesKeepTheirContentOutOfTheNotch) {
+    start({group("Work", {"mail"})});
+    style->setEdge(DockEdge::Top);
+    struct Case {
+        qreal notchWidth;
+        int towardsNotch;
+    };
+    // Half the notch, at most 12 points, on top of the 8-point margin.
+    for (const Case c : {Case{0, 8}, Case{20, 18}, Case{200, 20}}) {
+        style->setMenuBar({720 - c.notchWidth / 2, 720 + c.notchWidth / 2, 900, 30});
+        MenuBarHalf groups(MenuBarHalf::Side::Groups, *bar);
+        MenuBarHalf apps(MenuBarHalf::Side::Apps, *bar);
+        EXPECT_EQ(groups.layout()->contentsMargins(), QMargins(8, 0, c.towardsNotch, 0));
+        EXPECT_EQ(apps.layout()->contentsMargins(), QMargins(c.towardsNotch, 0, 8, 0));
+        EXPECT_EQ(groups.height(), 30);
+        EXPECT_EQ(children<GroupPill>(groups)[0]->size(), QSize(28, 24));
+    }
+}
+
+TEST_F(BarViews, FoldedHalvesShowOnlyTheCurrentSymbol) {
+    start({});
+    style->setEdge(DockEdge::Top);
+    style->setMenuBarFold(MenuBarFold::Always);
+    MenuBarHalf groups(MenuBarHalf::Side::Groups, *bar);
+    MenuBarHalf apps(MenuBarHalf::Side::Apps, *bar);
+    const auto symbolName = [&] {
+        const auto items = children<QWidget>(groups);
+        return items.empty() ? QString() : items.back()->accessibleName();
+    };
+    EXPECT_TRUE(groups.isFolded());
+    EXPECT_EQ(apps.sizeHint(), QSize(0, 0));
+    EXPECT_GE(groups.width(), 24 + 2 * MenuBarHalf::kSideMargin);
+    EXPECT_EQ(symbolName(), QStringLiteral("Corvane")) << "no group is active";
+
+    model->addGroup(true, [] { return std::string("Work"); });
+    settle();
+    EXPECT_TRUE(children<GroupPill>(groups).empty());
+    EXPECT_EQ(symbolName(), QStringLiteral("Work"));
+
+    style->setMenuBarRevealed(true);
+    settle();
+    EXPECT_EQ(children<GroupPill>(groups).size(), 1u);
+    EXPECT_EQ(children<AddTile>(apps).size(), 1u);
+    EXPECT_GT(apps.width(), 0);
+}
+
+TEST_F(BarViews, ClicksSwitchGroupsAndOpenApps) {
+    start({group("Work", {"mail"}), group("Personal", {"music"})});
+    style->setEdge(DockEdge::Bottom);
+    DockView view(*bar);
+    GroupPill* personal = children<GroupPill>(view)[1];
+    QTest::mouseClick(personal, Qt::LeftButton);
+    EXPECT_EQ(model->activeID(), model->groups()[1].id);
+
+    settle();
+    AppTile* music = children<AppTile>(view).at(0);
+    QTest::mouseClick(music->content(), Qt::LeftButton);
+    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"music"});
+}
+
+TEST_F(BarViews, MenusCarryTheirExactTitles) {
+    start({group("Work", {"mail", "chat"}), group("Personal", {"mail"})});
+    style->setEdge(DockEdge::Bottom);
+    DockView view(*bar);
+    std::unique_ptr<QMenu> pillMenu(children<GroupPill>(view)[0]->makeMenu());
+    QStringList titles;
+    for (QAction* action : pillMenu->actions())
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{"Add Apps…", "Rename…", "New Group…", "-", "Delete “Work”…", "-",
+                                   "Settings…"}));
+    pillMenu->actions().last()->trigger();
+    settle();
+    EXPECT_EQ(settingsShown, 1);
+
+    std::unique_ptr<QMenu> tileMenu(children<AppTile>(view)[0]->makeMenu());
+    ASSERT_EQ(tileMenu->actions().size(), 1);
+    EXPECT_EQ(tileMenu->actions()[0]->text(), QStringLiteral("Remove from Work"));
+    tileMenu->actions()[0]->trigger();
+    EXPECT_EQ(model->groups()[0].bundleIDs, std::vector<std::string>{"chat"});
+    EXPECT_EQ(model->groups()[1].bundleIDs, std::vector<std::string>{"mail"});
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,62 @@
+#include "devrender/DevRender.h"
+
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+TEST(DevRender, SnapshotsAreTwiceTheViewsSize) {
+    QTemporaryDir dir;
+    QWidget view;
+    view.resize(300, 40);
+    const QString file = dir.filePath(QStringLiteral("view.png"));
+    ASSERT_TRUE(DevRender::snapshot(view, file));
+    EXPECT_EQ(QImageReader(file).size(), QSize(600, 80));
+    // Rendering again replaces the file.
+    view.resize(10, 10);
+    ASSERT_TRUE(DevRender::snapshot(view, file));
+    EXPECT_EQ(QImageReader(file).size(), QSize(20, 20));
+}
+
+// The real program, with no display, writing into a directory that does not exist yet;
+// the user's preferences (a fresh, empty home here) must stay untouched.
+TEST(DevRender, TheRenderSwitchWritesTheBarVariantsAndEnds) {
+    QTemporaryDir home;
+    const QString out = home.filePath(QStringLiteral("images/bar"));
+    QProcess corvane;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    corvane.setProcessEnvironment(env);
+    corvane.start(QStringLiteral(CORVANE_BINARY), {QStringLiteral("--render"), out});
+    ASSERT_TRUE(corvane.waitForFinished(60000));
+    EXPECT_EQ(corvane.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(corvane.exitCode(), 0) << corvane.readAllStandardError().toStdString();
+
+    const QStringList expected{"dock-bottom-compact.png", "dock-bottom.png",
+                               "dock-left-names.png",     "dock-left.png",
+                               "dock-menubar-folded.png", "dock-menubar.png"};
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+    for (const QString& name : expected) {
+        const QImage image(QDir(out).filePath(name));
+        EXPECT_FALSE(image.isNull()) << name.toStdString();
+        EXPECT_EQ(image.width() % 2, 0);
+    }
+    // Compact is smaller than the full bar; the folded menu bar narrower than the open one.
+    EXPECT_LT(QImage(QDir(out).filePath("dock-bottom-compact.png")).height(),
+              QImage(QDir(out).filePath("dock-bottom.png")).height());
+    EXPECT_LT(QImage(QDir(out).filePath("dock-menubar-folded.png")).width(),
+              QImage(QDir(out).filePath("dock-menubar.png")).width());
+    EXPECT_FALSE(QDir(home.filePath(QStringLiteral("config/corvane"))).exists())
+        << "rendering wrote the user's preferences";
+}
+
+} // namespace
+} // namespace corvane
