@@ -67,9 +67,18 @@ TEXT
 shot 1-all-windows
 xdotool key alt+2 && sleep 1.5 && shot 2-personal
 xdotool key alt+1 && sleep 1.5 && shot 3-work
+# The group bar in its other places; the same choices the settings make.
+set_bar() { "$corvane" --set "$1" && sleep 0.8; }
+set_bar edge=bottom && shot 4-bar-bottom
+set_bar edge=left && set_bar names=on && shot 5-bar-left-names
+set_bar names=off && set_bar edge=top && set_bar fold=always && shot 6-bar-folded
+set_bar fold=never
 cat <<TEXT
 Switch yourself:  DISPLAY=$DISPLAY xdotool key alt+2
             or:   DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS $corvane --select Personal
+The group bar hangs from the top centre; click a group to switch, drag a group onto
+another to reorder, drop a desktop entry on a group to add it. Move it:
+                  DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS $corvane --set edge=bottom
 The tray icon at the top right has the same menu a desktop user gets.
 Take a look:      DISPLAY=$DISPLAY xwd -root | convert xwd:- screen.png
 Press Ctrl+C to stop the demo.

@@ -1,5 +1,7 @@
 #include "app/StatusIcon.h"
 
+#include "symbols/Symbol.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -31,19 +33,14 @@ void fill(QPainter& painter, const QPainterPath& path) {
     painter.fillPath(path, Qt::black);
 }
 
-// A screen with its dock along the bottom, or a sidebar on the left or right.
+// The system symbols for a dock along the bottom and a sidebar on the left or right,
+// drawn to fill the 18-point canvas.
 QImage edgeImage(DockEdge edge, qreal scale) {
-    return drawn(scale, [edge](QPainter& painter) {
-        screenOutline(painter);
-        QPainterPath part;
-        if (edge == DockEdge::Bottom)
-            part.addRoundedRect(QRectF(5, 10.75, 8, 1.75), 0.75, 0.75);
-        else if (edge == DockEdge::Left)
-            part.addRect(QRectF(2, 4.5, 3.5, 9));
-        else if (edge == DockEdge::Right)
-            part.addRect(QRectF(12.5, 4.5, 3.5, 9));
-        fill(painter, part);
-    });
+    const char* name = edge == DockEdge::Left    ? "sidebar.left"
+                       : edge == DockEdge::Right ? "sidebar.right"
+                                                 : "dock.rectangle";
+    const qreal pointSize = kSize / Symbol::size(1).width();
+    return Symbol::image(name, pointSize, Qt::black, Symbol::Weight::Regular, scale);
 }
 
 } // namespace

@@ -77,9 +77,14 @@ void DockPanel::rePlace() {
 
 void DockPanel::setFrame(const QRectF& frame) {
     m_frame = frame;
-    const QRect native = m_screens.toNative(frame);
-    m_hostingView->setGeometry(QRect(QPoint(0, 0), native.size()));
+    QRect native = m_screens.toNative(frame);
     m_hostingView->rootView().setGeometry(QRect(QPoint(0, 0), native.size()));
+    // Without a compositor nothing could show through the view's clear border, and window
+    // managers draw a shaped-away border as black: the window covers only what is painted.
+    const QMargins clear =
+        m_translucent || native.isEmpty() ? QMargins() : m_hostingView->rootView().clearMargins();
+    m_hostingView->setGeometry(QRect(QPoint(-clear.left(), -clear.top()), native.size()));
+    native = native.marginsRemoved(clear);
     if (!m_visible)
         return;
     // A window system has no empty windows: an empty panel (the folded apps half) keeps
@@ -89,6 +94,9 @@ void DockPanel::setFrame(const QRectF& frame) {
         return;
     }
     setGeometry(native);
+    // Shaped before the window manager first sees the window: it frames the window by
+    // the shape it finds when the window is mapped.
+    applyShape();
     if (isHidden())
         show();
     repaint();
@@ -105,17 +113,13 @@ void DockPanel::orderOut() {
     hide();
 }
 
-void DockPanel::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    applyShape();
-}
-
 void DockPanel::applyShape() {
     // Without a compositor the see-through corners and margins would come out black:
     // the window is cut to the view's shape instead.
     if (m_translucent)
         return;
-    setMask(QRegion(m_hostingView->rootView().outline().toFillPolygon().toPolygon()));
+    const QPainterPath shape = m_hostingView->rootView().outline().translated(m_hostingView->pos());
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 } // namespace corvane

@@ -61,9 +61,6 @@ public:
     // Size from the content, origin from the callback.
     void rePlace();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void applyShape();
 

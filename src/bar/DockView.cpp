@@ -135,6 +135,10 @@ QPainterPath DockView::outline() const {
     return BarPaint::continuousRoundedRect(barRect(), cornerRadius());
 }
 
+QMargins DockView::clearMargins() const {
+    return {kOuterMargin, kOuterMargin, kOuterMargin, kOuterMargin};
+}
+
 const QImage& DockView::shadow() {
     const QSizeF size = barRect().size();
     if (m_shadowFor == size && !m_shadow.isNull())
