@@ -60,8 +60,11 @@ std::vector<DragItem> DockDropDelegate::items(const QMimeData& data,
         }
         return result;
     }
-    if (data.hasText()) {
-        if (auto item = DragItem::decode(data.text().toStdString()))
+    // Empty text is what a failed transfer leaves (the other application quit mid-drop);
+    // it names nothing.
+    const QString text = data.hasText() ? data.text() : QString();
+    if (!text.isEmpty()) {
+        if (auto item = DragItem::decode(text.toStdString()))
             result.push_back(std::move(*item));
     }
     return result;

@@ -65,6 +65,7 @@ TEST_F(BarDrops, DroppedTextsBecomeItems) {
         {text("group:6F1C2A3B-0D4E-4F50-8A61-72B83C94D0E5"), {DragItem::group(id)}},
         {text("group:not-an-id"), {}},
         {text("any text at all"), {DragItem::app("any text at all")}},
+        {text(""), {}},
         // Files are only ever applications: documents, folders, other cases are ignored.
         {files({mail, QStringLiteral("/home/user/notes.txt"), QStringLiteral("/home/user")}),
          {DragItem::app("mail")}},
