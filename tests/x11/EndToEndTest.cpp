@@ -302,12 +302,13 @@ TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
     EXPECT_EQ(barFrames().size(), 2u);
     xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
 
-    // The edge bar replaces the halves, centred on the bottom edge.
+    // The edge bar replaces the halves, centred on the bottom edge and floating 20 points
+    // above it (without a compositor the window covers only the bar, not its clear border).
     EXPECT_EQ(command({"--set", "edge=bottom"}).first, 0);
     std::vector<QRect> bars;
     EXPECT_TRUE(waitFor([&] {
         bars = barFrames();
-        return bars.size() == 1 && bars[0].bottom() + 1 == 800 &&
+        return bars.size() == 1 && bars[0].bottom() + 1 == 800 - 20 &&
                std::abs(bars[0].x() + bars[0].width() / 2 - 640) <= 1;
     })) << (bars.empty() ? QRect() : bars[0]).x()
         << ',' << (bars.empty() ? QRect() : bars[0]).width();
@@ -318,6 +319,59 @@ TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
     EXPECT_EQ(refused.first, 1);
     EXPECT_TRUE(refused.second.contains(QStringLiteral("edge is one of")))
         << refused.second.toStdString();
+}
+
+TEST_F(EndToEnd, PillsReorderByDraggingAndTakeApplicationsDroppedFromElsewhere) {
+    startSessionBus();
+    startCorvane();
+    std::vector<QRect> halves;
+    ASSERT_TRUE(waitFor([&] {
+        halves = barFrames();
+        return halves.size() == 2;
+    }));
+    // Pills 22 wide, 4 apart, 8 from the notch side: Second's centre, then First's.
+    const int y = halves[0].center().y();
+    const int second = halves[0].right() - 8 - 11;
+    const int first = second - 26;
+    const auto drag = [&](int fromX, int toX) {
+        xdotool({QStringLiteral("mousemove"), QString::number(fromX), QString::number(y),
+                 QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 6; ++step)
+            xdotool({QStringLiteral("mousemove"), QString::number(fromX + (toX - fromX) * step / 6),
+                     QString::number(y)});
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    };
+    drag(second, first);
+    EXPECT_TRUE(waitFor([&] {
+        return command({"--groups"}).second.startsWith(QStringLiteral("1\tSecond"));
+    })) << command({"--groups"}).second.toStdString();
+
+    // A desktop entry dragged from another application onto First (now second) joins it.
+    spawn(QStringLiteral(DRAG_SOURCE_BINARY),
+          {m_home->path() + QLatin1String("/e2e-data/applications/e2e-three.desktop")});
+    QString source;
+    ASSERT_TRUE(waitFor([&] {
+        spawn(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                          QStringLiteral("^drag-source$")});
+        m_clients.back()->waitForFinished(5000);
+        source = QString::fromUtf8(m_clients.back()->readAllStandardOutput()).section('\n', 0, 0);
+        return !source.isEmpty() && viewable(source.toUInt());
+    }));
+    // Between the steps the two programs exchange drag-and-drop messages: give them time.
+    const QString pause = QStringLiteral("0.2");
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), source, QStringLiteral("60"),
+             QStringLiteral("60"), QStringLiteral("mousedown"), QStringLiteral("1"),
+             QStringLiteral("sleep"), pause});
+    for (const int x : {500, 560, 600, second - 6, second})
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                 QStringLiteral("sleep"), pause});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+
+    // Alt+2 now shows First with the dropped application.
+    EXPECT_TRUE(waitFor([&] {
+        press("alt+2");
+        return onlyShown({m_one, m_three});
+    }));
 }
 
 TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
