@@ -8,10 +8,8 @@
 #include "prompts/Prompts.h"
 #include "symbols/Symbol.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <optional>
@@ -34,10 +32,10 @@ QMenu* tileMenu(BarContext& bar, const std::string& id) {
 }
 
 // The tile proper: the icon, which takes the clicks, the drags and the drops.
-class AppIcon final : public QWidget {
+class AppIcon final : public TapTarget {
 public:
     AppIcon(BarContext& bar, DockApp app)
-        : m_bar(bar)
+        : TapTarget(bar)
         , m_app(std::move(app)) {
         const int side = qRound(bar.style.iconSize());
         setFixedSize(side, side);
@@ -52,45 +50,26 @@ public:
             });
     }
 
+    // Launches the app, or brings it to the front.
+    void activate() override { bar().model.open(m_app.id); }
+
 protected:
+    std::optional<QString> dragText() const override { return QString::fromStdString(m_app.id); }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         m_app.icon.paint(&painter, rect());
     }
 
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton)
-            m_pressedAt = event->position().toPoint();
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (!m_pressedAt || !(event->buttons() & Qt::LeftButton) ||
-            (event->position().toPoint() - *m_pressedAt).manhattanLength() <
-                QApplication::startDragDistance())
-            return;
-        m_pressedAt.reset();
-        m_bar.drag(this, QString::fromStdString(m_app.id), grab());
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        const bool clicked = m_pressedAt && event->button() == Qt::LeftButton &&
-                             rect().contains(event->position().toPoint());
-        m_pressedAt.reset();
-        if (clicked)
-            m_bar.model.open(m_app.id);
-    }
-
     void contextMenuEvent(QContextMenuEvent* event) override {
-        QMenu* menu = tileMenu(m_bar, m_app.id);
+        QMenu* menu = tileMenu(bar(), m_app.id);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(event->globalPos());
     }
 
 private:
-    BarContext& m_bar;
     DockApp m_app;
-    std::optional<QPoint> m_pressedAt;
 };
 
 constexpr qreal kPlusScale = 0.36;
@@ -109,8 +88,7 @@ QMenu* AppTile::makeMenu() const {
 }
 
 AddTile::AddTile(BarContext& bar, QWidget* parent)
-    : QWidget(parent)
-    , m_bar(bar) {
+    : TapTarget(bar, parent) {
     const int side = qRound(bar.style.iconSize());
     setFixedSize(side, side);
     setToolTip(QStringLiteral("Add apps to this group, or drop them here"));
@@ -122,10 +100,10 @@ AddTile::AddTile(BarContext& bar, QWidget* parent)
     });
 }
 
-void AddTile::press() {
-    BarContext* bar = &m_bar;
+void AddTile::activate() {
+    BarContext* context = &bar();
     // The picker is modal: its answer may rebuild the bar, and this tile with it.
-    bar->later([bar] { bar->model.addApps(bar->prompts.pickApps()); });
+    context->later([context] { context->model.addApps(context->prompts.pickApps()); });
 }
 
 void AddTile::paintEvent(QPaintEvent*) {
@@ -143,11 +121,6 @@ void AddTile::paintEvent(QPaintEvent*) {
     painter.setPen(dashed);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(BarPaint::continuousRoundedRect(inside, side * kCornerScale));
-}
-
-void AddTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        press();
 }
 
 } // namespace corvane

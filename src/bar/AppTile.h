@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bar/TapTarget.h"
 #include "bar/WithIndicator.h"
 #include "model/DockApp.h"
 
@@ -27,20 +28,16 @@ private:
 
 // Stands in for the apps of a group that has none: a dashed square that asks for apps,
 // by a click or by dropping them on it.
-class AddTile final : public QWidget {
+class AddTile final : public TapTarget {
     Q_OBJECT
 public:
     explicit AddTile(BarContext& bar, QWidget* parent = nullptr);
 
     // Asks for apps and adds them to the current group.
-    void press();
+    void activate() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    BarContext& m_bar;
 };
 
 } // namespace corvane

@@ -8,7 +8,6 @@
 #include "prompts/Prompts.h"
 #include "symbols/Symbol.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
@@ -39,8 +38,7 @@ QColor foreground(bool active) {
 
 GroupPill::GroupPill(BarContext& bar, AppGroup group, std::optional<QString> shortcut,
                      bool isActive, QWidget* parent)
-    : QWidget(parent)
-    , m_bar(bar)
+    : TapTarget(bar, parent)
     , m_group(std::move(group))
     , m_shortcut(std::move(shortcut))
     , m_isActive(isActive)
@@ -68,7 +66,7 @@ GroupPill::GroupPill(BarContext& bar, AppGroup group, std::optional<QString> sho
 }
 
 GroupPill::Layout GroupPill::layOut() const {
-    const DockStyle& style = m_bar.style;
+    const DockStyle& style = bar().style;
     Layout layout;
     const qreal pillHeight = style.pillHeight();
     layout.symbolSize = style.groupSymbolSize() - (m_vertical && m_showName ? 3 : 0);
@@ -165,7 +163,7 @@ void GroupPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame(QPointF(0, 0), m_layout.size);
-    painter.fillPath(BarPaint::continuousRoundedRect(frame, m_bar.style.pillHeight() / 3),
+    painter.fillPath(BarPaint::continuousRoundedRect(frame, bar().style.pillHeight() / 3),
                      m_isActive ? QColor(Qt::white) : BarPaint::white(0.1));
 
     const QColor content = foreground(m_isActive);
@@ -190,59 +188,45 @@ void GroupPill::paintEvent(QPaintEvent*) {
     }
 }
 
-void GroupPill::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_pressedAt = event->position().toPoint();
+void GroupPill::activate() {
+    bar().model.select(m_group);
 }
 
-void GroupPill::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_pressedAt || !(event->buttons() & Qt::LeftButton) ||
-        (event->position().toPoint() - *m_pressedAt).manhattanLength() <
-            QApplication::startDragDistance())
-        return;
-    m_pressedAt.reset();
-    m_bar.drag(this, DragItem::group(m_group.id).text().c_str(), grab());
-}
-
-void GroupPill::mouseReleaseEvent(QMouseEvent* event) {
-    const bool clicked = m_pressedAt && event->button() == Qt::LeftButton &&
-                         rect().contains(event->position().toPoint());
-    m_pressedAt.reset();
-    if (clicked)
-        m_bar.model.select(m_group);
+std::optional<QString> GroupPill::dragText() const {
+    return QString::fromStdString(DragItem::group(m_group.id).text());
 }
 
 QMenu* GroupPill::makeMenu() {
     auto* menu = new QMenu;
-    // The actions hold the bar and a copy of the group, never the pill: the prompts they
-    // open may outlast it.
-    BarContext* bar = &m_bar;
+    // The actions hold the bar's context and a copy of the group, never the pill: the
+    // prompts they open may outlast it.
+    BarContext* context = &bar();
     const AppGroup group = m_group;
     const QString name = toQString(group.name);
-    const auto add = [menu, bar](const QString& title, std::function<void()> action) {
-        QObject::connect(menu->addAction(title), &QAction::triggered, bar,
-                         [bar, action = std::move(action)] { bar->later(action); });
+    const auto add = [menu, context](const QString& title, std::function<void()> action) {
+        QObject::connect(menu->addAction(title), &QAction::triggered, context,
+                         [context, action = std::move(action)] { context->later(action); });
     };
-    add(QStringLiteral("Add Apps…"), [bar, group] {
-        for (const std::string& id : bar->prompts.pickApps())
-            bar->model.addApp(id, group);
+    add(QStringLiteral("Add Apps…"), [context, group] {
+        for (const std::string& id : context->prompts.pickApps())
+            context->model.addApp(id, group);
     });
-    add(QStringLiteral("Rename…"), [bar, group] {
-        if (const auto text = bar->prompts.text(QStringLiteral("Rename group"), group.name))
-            bar->model.rename(group, *text);
+    add(QStringLiteral("Rename…"), [context, group] {
+        if (const auto text = context->prompts.text(QStringLiteral("Rename group"), group.name))
+            context->model.rename(group, *text);
     });
-    add(QStringLiteral("New Group…"), [bar] {
-        bar->model.addGroup(true,
-                            [bar] { return bar->prompts.text(QStringLiteral("New group"), {}); });
-    });
-    menu->addSeparator();
-    add(QStringLiteral("Delete “%1”…").arg(name), [bar, group, name] {
-        if (bar->prompts.confirm(QStringLiteral("Delete the group “%1”?").arg(name),
-                                 QStringLiteral("The apps stay installed and running.")))
-            bar->model.deleteGroup(group);
+    add(QStringLiteral("New Group…"), [context] {
+        context->model.addGroup(
+            true, [context] { return context->prompts.text(QStringLiteral("New group"), {}); });
     });
     menu->addSeparator();
-    add(QStringLiteral("Settings…"), [bar] { bar->showSettings(); });
+    add(QStringLiteral("Delete “%1”…").arg(name), [context, group, name] {
+        if (context->prompts.confirm(QStringLiteral("Delete the group “%1”?").arg(name),
+                                     QStringLiteral("The apps stay installed and running.")))
+            context->model.deleteGroup(group);
+    });
+    menu->addSeparator();
+    add(QStringLiteral("Settings…"), [context] { context->showSettings(); });
     return menu;
 }
 

@@ -4,9 +4,10 @@
 #include "core/AppGroup.h"
 #endif
 
+#include "bar/TapTarget.h"
+
 #include <QFont>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -20,7 +21,7 @@ class BarContext;
 // name, app count and shortcut. A click switches to the group, a drag reorders groups,
 // an application dropped on it joins the group, and its menu edits the group. The
 // active group's pill is drawn inverted.
-class GroupPill final : public QWidget {
+class GroupPill final : public TapTarget {
     Q_OBJECT
 public:
     GroupPill(BarContext& bar, AppGroup group, std::optional<QString> shortcut, bool isActive,
@@ -35,12 +36,13 @@ public:
     QMenu* makeMenu();
 
     QSize sizeHint() const override { return m_layout.size.toSize(); }
+    // Switches to the group.
+    void activate() override;
+    bool isSelected() const override { return m_isActive; }
 
 protected:
+    std::optional<QString> dragText() const override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -61,7 +63,6 @@ private:
     Layout layOut() const;
     QString countText() const;
 
-    BarContext& m_bar;
     AppGroup m_group;
     std::optional<QString> m_shortcut;
     bool m_isActive;
@@ -69,7 +70,6 @@ private:
     bool m_showName;
     bool m_showDetails;
     Layout m_layout;
-    std::optional<QPoint> m_pressedAt;
 };
 
 } // namespace corvane

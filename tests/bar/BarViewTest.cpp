@@ -6,6 +6,7 @@
 #include "bar/MenuBarHalf.h"
 #include "platform/PlatformTexts.h"
 
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QLayout>
 #include <QMenu>
@@ -193,18 +194,29 @@ TEST_F(BarViews, FoldedHalvesShowOnlyTheCurrentSymbol) {
     EXPECT_GT(apps.width(), 0);
 }
 
-TEST_F(BarViews, ClicksSwitchGroupsAndOpenApps) {
-    start({group("Work", {"mail"}), group("Personal", {"music"})});
+TEST_F(BarViews, ClicksAndAssistiveActionsSwitchGroupsAndOpenApps) {
+    start({group("Work", {"mail"}), group("Personal", {"music"}), group("Play", {"chat"})});
     style->setEdge(DockEdge::Bottom);
     DockView view(*bar);
-    GroupPill* personal = children<GroupPill>(view)[1];
-    QTest::mouseClick(personal, Qt::LeftButton);
+    QTest::mouseClick(children<GroupPill>(view)[1], Qt::LeftButton);
     EXPECT_EQ(model->activeID(), model->groups()[1].id);
-
     settle();
-    AppTile* music = children<AppTile>(view).at(0);
-    QTest::mouseClick(music->content(), Qt::LeftButton);
+    QTest::mouseClick(children<AppTile>(view).at(0)->content(), Qt::LeftButton);
     EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"music"});
+
+    // Each item is one button to assistive technologies, the active pill selected, and
+    // its default action is the click.
+    const auto pills = children<GroupPill>(view);
+    QAccessibleInterface* active = QAccessible::queryAccessibleInterface(pills[1]);
+    QAccessibleInterface* play = QAccessible::queryAccessibleInterface(pills[2]);
+    ASSERT_TRUE(active && play);
+    EXPECT_EQ(play->role(), QAccessible::Button);
+    EXPECT_EQ(play->text(QAccessible::Name), QStringLiteral("Play"));
+    EXPECT_EQ(play->childCount(), 0);
+    EXPECT_TRUE(active->state().selected);
+    EXPECT_FALSE(play->state().selected);
+    play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model->activeID(), model->groups()[2].id);
 }
 
 TEST_F(BarViews, MenusCarryTheirExactTitles) {
