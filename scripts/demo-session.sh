@@ -57,7 +57,9 @@ done
 session+=($!)
 for _ in $(seq 100); do grep -q "Corvane is running" "$demo_dir/corvane.log" 2>/dev/null && break; sleep 0.1; done
 
-shot() { xwd -root -silent | convert xwd:- "$demo_dir/$1.png" 2>/dev/null && echo "  $demo_dir/$1.png"; }
+# ImageMagick's import reads the screen as shown; xwd reads windows with colormaps of
+# their own (Qt's) by their rectangles, and draws shaped-away corners black.
+shot() { import -window root "$demo_dir/$1.png" 2>/dev/null && echo "  $demo_dir/$1.png"; }
 cat <<TEXT
 Corvane runs on the virtual display $DISPLAY with two groups:
   Alt+1  Work      (Terminal, Editor)
@@ -80,7 +82,7 @@ The group bar hangs from the top centre; click a group to switch, drag a group o
 another to reorder, drop a desktop entry on a group to add it. Move it:
                   DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS $corvane --set edge=bottom
 The tray icon at the top right has the same menu a desktop user gets.
-Take a look:      DISPLAY=$DISPLAY xwd -root | convert xwd:- screen.png
+Take a look:      DISPLAY=$DISPLAY import -window root screen.png
 Press Ctrl+C to stop the demo.
 TEXT
 wait "${session[-1]}"

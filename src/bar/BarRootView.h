@@ -19,9 +19,6 @@ public:
     // The shape the view paints, in its own coordinates: where no compositor can show
     // see-through pixels, the panel is cut to it.
     virtual QPainterPath outline() const = 0;
-    // The see-through border around what the view paints (room for a shadow). Where no
-    // compositor runs the panel leaves it out rather than show it black.
-    virtual QMargins clearMargins() const { return {}; }
     // Whether the view may paint see-through pixels (a compositor shows them); otherwise
     // it paints only inside its outline, opaquely.
     void setTranslucent(bool translucent);

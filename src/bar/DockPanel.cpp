@@ -55,7 +55,6 @@ DockPanel::DockPanel(BarRootView* rootView, PanelWindows::Level level, Place pla
     // Clicking the bar must leave the user's window focused and Corvane inactive.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setAttribute(Qt::WA_X11NetWmWindowTypeDock);
     setFocusPolicy(Qt::NoFocus);
     // Chosen before the native window exists: the window's visual depends on it.
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
@@ -77,14 +76,9 @@ void DockPanel::rePlace() {
 
 void DockPanel::setFrame(const QRectF& frame) {
     m_frame = frame;
-    QRect native = m_screens.toNative(frame);
+    const QRect native = m_screens.toNative(frame);
+    m_hostingView->setGeometry(QRect(QPoint(0, 0), native.size()));
     m_hostingView->rootView().setGeometry(QRect(QPoint(0, 0), native.size()));
-    // Without a compositor nothing could show through the view's clear border, and window
-    // managers draw a shaped-away border as black: the window covers only what is painted.
-    const QMargins clear =
-        m_translucent || native.isEmpty() ? QMargins() : m_hostingView->rootView().clearMargins();
-    m_hostingView->setGeometry(QRect(QPoint(-clear.left(), -clear.top()), native.size()));
-    native = native.marginsRemoved(clear);
     if (!m_visible)
         return;
     // A window system has no empty windows: an empty panel (the folded apps half) keeps
@@ -115,7 +109,7 @@ void DockPanel::orderOut() {
 
 void DockPanel::applyShape() {
     // Without a compositor the see-through corners and margins would come out black:
-    // the window is cut to the view's shape instead.
+    // the window is cut to the view's shape instead (which also lets clicks there through).
     if (m_translucent)
         return;
     const QPainterPath shape = m_hostingView->rootView().outline().translated(m_hostingView->pos());

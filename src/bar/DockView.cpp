@@ -135,10 +135,6 @@ QPainterPath DockView::outline() const {
     return BarPaint::continuousRoundedRect(barRect(), cornerRadius());
 }
 
-QMargins DockView::clearMargins() const {
-    return {kOuterMargin, kOuterMargin, kOuterMargin, kOuterMargin};
-}
-
 const QImage& DockView::shadow() {
     const QSizeF size = barRect().size();
     if (m_shadowFor == size && !m_shadow.isNull())

@@ -17,7 +17,6 @@ public:
     explicit DockView(BarContext& bar, QWidget* parent = nullptr);
 
     QPainterPath outline() const override;
-    QMargins clearMargins() const override;
 
 protected:
     void build(QWidget& content) override;

@@ -75,20 +75,19 @@ TEST_F(DockPanels, AnEmptyHalfGetsAZeroSizeFrameAndNoWindow) {
     EXPECT_TRUE(panel->isHidden());
 }
 
-TEST_F(DockPanels, WithoutACompositorThePanelCoversOnlyTheBarCutToItsShape) {
+TEST_F(DockPanels, WithoutACompositorThePanelIsCutToTheBarsShape) {
     start({group("Work")});
     style->setEdge(DockEdge::Bottom);
     windows.translucent = false;
     auto panel = makePanel(new DockView(*bar));
     panel->orderFrontRegardless();
     settle();
-    // The clear border that would hold the shadow is left out of the window; the panel's
-    // frame, which placement and hovering use, keeps it.
-    const int margin = DockView::kOuterMargin;
-    EXPECT_EQ(panel->size(), panel->frame().size().toSize() - QSize(2 * margin, 2 * margin));
     const QRegion shape = panel->mask();
     ASSERT_FALSE(shape.isEmpty());
-    EXPECT_FALSE(shape.contains(QPoint(1, 1))) << "the rounded corner is cut away";
+    // The clear border and the rounded corners are outside; the bar's middle is in.
+    const int margin = DockView::kOuterMargin;
+    EXPECT_FALSE(shape.contains(QPoint(margin / 2, panel->height() / 2)));
+    EXPECT_FALSE(shape.contains(QPoint(margin + 1, margin + 1)));
     EXPECT_TRUE(shape.contains(panel->rect().center()));
     EXPECT_FALSE(panel->hostingView().rootView().isTranslucent());
 }

@@ -280,6 +280,26 @@ TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
     EXPECT_EQ(halves[1].top(), 0);
     EXPECT_EQ(halves[0].right() + 1, 640);
     EXPECT_EQ(halves[1].left(), 640);
+    // On every desktop, above the others, out of taskbars and pagers, never focused.
+    const xcb_atom_t skipPager = m_x->intern("_NET_WM_STATE_SKIP_PAGER");
+    const xcb_atom_t above = m_x->intern("_NET_WM_STATE_ABOVE");
+    EXPECT_TRUE(waitFor([&] {
+        for (const quint32 window :
+             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW)) {
+            const auto type = m_x->cardinals(window, m_x->atoms().netWmWindowType, XCB_ATOM_ATOM);
+            if (type.empty() || type.front() != m_x->atoms().netWmWindowTypeDock)
+                continue;
+            const auto states = m_x->cardinals(window, m_x->atoms().netWmState, XCB_ATOM_ATOM);
+            const auto has = [&](xcb_atom_t state) {
+                return std::find(states.begin(), states.end(), state) != states.end();
+            };
+            if (m_x->cardinals(window, m_x->atoms().netWmDesktop, XCB_ATOM_CARDINAL) !=
+                    std::vector<quint32>{0xFFFFFFFF} ||
+                !has(m_x->atoms().netWmStateSkipTaskbar) || !has(skipPager) || !has(above))
+                return false;
+        }
+        return true;
+    }));
 
     // The second pill is the last of the groups half: 8 points from its notch side, as
     // wide as the pills are tall (the menu bar's 24 points less 6) and 4 more.
@@ -302,13 +322,12 @@ TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
     EXPECT_EQ(barFrames().size(), 2u);
     xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
 
-    // The edge bar replaces the halves, centred on the bottom edge and floating 20 points
-    // above it (without a compositor the window covers only the bar, not its clear border).
+    // The edge bar replaces the halves, centred on the bottom edge.
     EXPECT_EQ(command({"--set", "edge=bottom"}).first, 0);
     std::vector<QRect> bars;
     EXPECT_TRUE(waitFor([&] {
         bars = barFrames();
-        return bars.size() == 1 && bars[0].bottom() + 1 == 800 - 20 &&
+        return bars.size() == 1 && bars[0].bottom() + 1 == 800 &&
                std::abs(bars[0].x() + bars[0].width() / 2 - 640) <= 1;
     })) << (bars.empty() ? QRect() : bars[0]).x()
         << ',' << (bars.empty() ? QRect() : bars[0]).width();

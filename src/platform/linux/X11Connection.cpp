@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -90,6 +91,19 @@ void X11Connection::internAtoms() {
         auto answer = reply(xcb_intern_atom_reply(m_connection, cookies[i], nullptr));
         m_atoms.*(kNames[i].first) = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
+}
+
+void X11Connection::sendToRoot(xcb_window_t window, xcb_atom_t type,
+                               const std::array<quint32, 5>& data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(m_connection, 0, m_root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
 }
 
 xcb_atom_t X11Connection::intern(const char* name) {

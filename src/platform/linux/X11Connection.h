@@ -3,6 +3,7 @@
 #include <QObject>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -60,6 +61,10 @@ public:
     void processEventsSoon();
     // Waits until the server has handled every request sent so far.
     void sync();
+
+    // A client message about `window` to the window manager, as EWMH asks for changes to
+    // mapped windows.
+    void sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<quint32, 5>& data);
 
     // The 32-bit values of a property; empty when it is absent or the window is gone.
     std::vector<quint32> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);

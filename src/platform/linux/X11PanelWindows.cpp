@@ -15,7 +15,13 @@ X11PanelWindows::X11PanelWindows(X11Connection& connection)
           connection.intern(("_NET_WM_CM_S" + std::to_string(connection.screenNumber())).c_str()))
     , m_skipPager(connection.intern("_NET_WM_STATE_SKIP_PAGER"))
     , m_above(connection.intern("_NET_WM_STATE_ABOVE"))
-    , m_blurBehind(connection.intern("_KDE_NET_WM_BLUR_BEHIND_REGION")) {}
+    , m_blurBehind(connection.intern("_KDE_NET_WM_BLUR_BEHIND_REGION")) {
+    QObject::connect(
+        &connection, &X11Connection::event, &connection, [this](const xcb_generic_event_t* event) {
+            if (event->response_type == XCB_MAP_NOTIFY)
+                onMapped(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
+        });
+}
 
 void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
     // Both levels float over ordinary windows; X11 has no finer ladder of levels that
@@ -40,8 +46,27 @@ void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
     if (m_blurBehind != XCB_ATOM_NONE)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, m_blurBehind, XCB_ATOM_CARDINAL, 32,
                             0, nullptr);
+    // Corvane's connection hears of the window being mapped, whatever Qt's selects.
+    const quint32 structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &structure);
+    m_panels.insert(window);
     // Qt maps the window over its own connection: make sure the server has these first.
     m_connection.sync();
+}
+
+void X11PanelWindows::onMapped(xcb_window_t window) {
+    if (!m_panels.contains(window))
+        return;
+    const Atoms& atoms = m_connection.atoms();
+    constexpr quint32 kAdd = 1;
+    constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+    // Source 2: a pager-like tool acting on the user's behalf, which window managers obey.
+    constexpr quint32 kSource = 2;
+    m_connection.sendToRoot(window, atoms.netWmDesktop, {kAllDesktops, kSource, 0, 0, 0});
+    m_connection.sendToRoot(window, atoms.netWmState,
+                            {kAdd, atoms.netWmStateSkipTaskbar, m_skipPager, kSource, 0});
+    m_connection.sendToRoot(window, atoms.netWmState, {kAdd, m_above, 0, kSource, 0});
+    m_connection.flush();
 }
 
 bool X11PanelWindows::translucencyAvailable() const {

@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+#include <set>
+
 namespace corvane::x11 {
 
 class X11Connection;
@@ -19,7 +21,12 @@ public:
     bool translucencyAvailable() const override;
 
 private:
+    // Qt replaces the initial states and window managers may pick the desktop when they
+    // map a window: once it is mapped, the panel asks again, as EWMH has clients do.
+    void onMapped(xcb_window_t window);
+
     X11Connection& m_connection;
+    std::set<xcb_window_t> m_panels;
     xcb_atom_t m_compositorSelection;
     xcb_atom_t m_skipPager;
     xcb_atom_t m_above;

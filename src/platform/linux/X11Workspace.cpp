@@ -83,19 +83,6 @@ ProcessFacts readProcessFacts(qint64 pid) {
     return facts;
 }
 
-void sendClientMessage(X11Connection& x, xcb_window_t window, xcb_atom_t type,
-                       std::array<quint32, 5> data) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = type;
-    std::copy(data.begin(), data.end(), message.data.data32);
-    xcb_send_event(x.get(), 0, x.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-}
-
 } // namespace
 
 struct X11Workspace::Window {
@@ -454,7 +441,7 @@ bool X11Workspace::hide(const RunningApp& app) {
         // A newer hide wins over a restore that has not been confirmed yet.
         m_restoring.erase(window);
         if (m_journal->windows().count(window) == 0)
-            sendClientMessage(m_x, window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
+            m_x.sendToRoot(window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
     }
     m_x.flush();
     return true;
@@ -475,8 +462,8 @@ void X11Workspace::unhide(const RunningApp& app) {
             // Mapping an iconic window restores it too (ICCCM), but window managers
             // treat that as a request to activate it, and an unhide must not change
             // which window is active. Asking to drop the hidden state restores it in place.
-            sendClientMessage(m_x, windows[i], m_x.atoms().netWmState,
-                              {kStateRemove, m_x.atoms().netWmStateHidden, 0, 2, 0});
+            m_x.sendToRoot(windows[i], m_x.atoms().netWmState,
+                           {kStateRemove, m_x.atoms().netWmStateHidden, 0, 2, 0});
             restoring.push_back(windows[i]);
         }
     }
@@ -616,8 +603,8 @@ void X11Workspace::activate(const App& app) {
     }
     // Source 2: the request comes from the user through a pager-like tool, with the
     // server's current time, so focus-stealing prevention lets it through.
-    sendClientMessage(m_x, target, m_x.atoms().netActiveWindow,
-                      {2, m_x.serverTime(), m_activeWindow, 0, 0});
+    m_x.sendToRoot(target, m_x.atoms().netActiveWindow,
+                   {2, m_x.serverTime(), m_activeWindow, 0, 0});
     m_x.flush();
 }
 
