@@ -88,8 +88,7 @@ void DockPanel::setFrame(const QRectF& frame) {
         return;
     }
     setGeometry(native);
-    // Shaped before the window manager first sees the window: it frames the window by
-    // the shape it finds when the window is mapped.
+    // Shaped before it is mapped, so the corners never show unshaped, not even once.
     applyShape();
     if (isHidden())
         show();
@@ -112,8 +111,7 @@ void DockPanel::applyShape() {
     // the window is cut to the view's shape instead (which also lets clicks there through).
     if (m_translucent)
         return;
-    const QPainterPath shape = m_hostingView->rootView().outline().translated(m_hostingView->pos());
-    setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    setMask(QRegion(m_hostingView->rootView().outline().toFillPolygon().toPolygon()));
 }
 
 } // namespace corvane

@@ -6,7 +6,6 @@
 #include "bar/DockStyle.h"
 #include "bar/GroupPill.h"
 #include "model/DockModel.h"
-#include "platform/PlatformTexts.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -92,15 +91,10 @@ void DockView::build(QWidget& content) {
     auto* groups = new QWidget(&content);
     QBoxLayout* groupStack = barStack(*groups, vertical, kGroupSpacing);
     const auto activeID = model.activeID();
-    int position = 0;
-    for (const AppGroup& group : model.groups()) {
-        std::optional<QString> shortcut;
-        if (position < 9)
-            shortcut = PlatformTexts::shortcutLabel(position + 1);
-        addCentred(*groupStack,
-                   new GroupPill(bar(), group, shortcut, activeID == group.id, groups));
-        ++position;
-    }
+    std::size_t position = 0;
+    for (const AppGroup& group : model.groups())
+        addCentred(*groupStack, new GroupPill(bar(), group, GroupPill::shortcutFor(position++),
+                                              activeID == group.id, groups));
     addCentred(*outer, groups);
 
     addCentred(*outer, new Separator(vertical, style.iconSize(), &content));

@@ -5,6 +5,7 @@
 #include "bar/DockDropDelegate.h"
 #include "bar/DockStyle.h"
 #include "model/DockModel.h"
+#include "platform/PlatformTexts.h"
 #include "prompts/Prompts.h"
 #include "symbols/Symbol.h"
 
@@ -63,6 +64,13 @@ GroupPill::GroupPill(BarContext& bar, AppGroup group, std::optional<QString> sho
         else
             model.addApp(std::get<DragItem::App>(item.value).bundleID, target);
     });
+}
+
+std::optional<QString> GroupPill::shortcutFor(std::size_t position) {
+    constexpr std::size_t kShortcuts = 9;
+    if (position >= kShortcuts)
+        return std::nullopt;
+    return PlatformTexts::shortcutLabel(static_cast<int>(position) + 1);
 }
 
 GroupPill::Layout GroupPill::layOut() const {

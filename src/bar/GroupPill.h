@@ -27,6 +27,10 @@ public:
     GroupPill(BarContext& bar, AppGroup group, std::optional<QString> shortcut, bool isActive,
               QWidget* parent = nullptr);
 
+    // The shortcut label of the pill at `position` (from 0): the first nine groups have
+    // one, whether or not the shortcuts are switched on.
+    static std::optional<QString> shortcutFor(std::size_t position);
+
     const AppGroup& group() const { return m_group; }
     bool isActive() const { return m_isActive; }
     const std::optional<QString>& shortcut() const { return m_shortcut; }

@@ -6,7 +6,6 @@
 #include "bar/DockStyle.h"
 #include "bar/GroupPill.h"
 #include "model/DockModel.h"
-#include "platform/PlatformTexts.h"
 #include "symbols/Symbol.h"
 
 #include <QBoxLayout>
@@ -77,14 +76,10 @@ void MenuBarHalf::build(QWidget& content) {
         }
     } else if (m_side == Side::Groups) {
         const auto activeID = model.activeID();
-        int position = 0;
-        for (const AppGroup& group : model.groups()) {
-            std::optional<QString> shortcut;
-            if (position < 9)
-                shortcut = PlatformTexts::shortcutLabel(position + 1);
-            addCentred(*row, new GroupPill(bar(), group, shortcut, activeID == group.id, &content));
-            ++position;
-        }
+        std::size_t position = 0;
+        for (const AppGroup& group : model.groups())
+            addCentred(*row, new GroupPill(bar(), group, GroupPill::shortcutFor(position++),
+                                           activeID == group.id, &content));
     } else {
         const std::vector<DockApp> apps = model.activeApps();
         for (const DockApp& app : apps)
