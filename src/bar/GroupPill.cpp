@@ -24,6 +24,8 @@ constexpr qreal kRowSpacing = 7;
 constexpr qreal kColumnSpacing = 1;
 constexpr qreal kDetailSize = 12;
 constexpr qreal kCountMinimum = 20;
+// Room on either side of a count too wide for the minimum capsule (three digits and up).
+constexpr qreal kCountPadding = 5;
 // A name that does not fit first shrinks, down to this share of its size, then is cut.
 constexpr qreal kMinimumNameScale = 0.6;
 
@@ -53,7 +55,6 @@ GroupPill::GroupPill(BarContext& bar, AppGroup group, std::optional<QString> sho
                    ? QStringLiteral("%1 (%2). Drop an app here to add it.").arg(name, *m_shortcut)
                    : name);
     setAccessibleName(name);
-    setAccessibleDescription(m_isActive ? QStringLiteral("selected") : QString());
 
     DockModel& model = bar.model;
     const Uuid id = m_group.id;
@@ -92,8 +93,8 @@ GroupPill::Layout GroupPill::layOut() const {
 
     const QString name = toQString(m_group.name);
     const QSizeF countBox(
-        std::max(kCountMinimum,
-                 QFontMetricsF(layout.countFont).horizontalAdvance(countText()) + 10),
+        std::max(kCountMinimum, QFontMetricsF(layout.countFont).horizontalAdvance(countText()) +
+                                    2 * kCountPadding),
         kCountMinimum);
 
     if (m_vertical) {
