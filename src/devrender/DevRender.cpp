@@ -126,9 +126,9 @@ void renderAll(const QString& directory, const Platform& platform) {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         if (variant.edge == DockEdge::Top) {
-            row->addWidget(new MenuBarHalf(MenuBarHalf::Side::Groups, bar), 0, Qt::AlignTop);
-            row->addWidget(new Notch, 0, Qt::AlignTop);
-            row->addWidget(new MenuBarHalf(MenuBarHalf::Side::Apps, bar), 0, Qt::AlignTop);
+            row->addWidget(new MenuBarHalf(MenuBarHalf::Side::Groups, bar), 0, Qt::AlignVCenter);
+            row->addWidget(new Notch, 0, Qt::AlignVCenter);
+            row->addWidget(new MenuBarHalf(MenuBarHalf::Side::Apps, bar), 0, Qt::AlignVCenter);
         } else {
             row->addWidget(new DockView(bar));
         }
