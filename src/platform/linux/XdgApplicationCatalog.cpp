@@ -43,20 +43,26 @@ std::optional<DesktopEntry> readEntry(const QString& path, std::string id,
     return parseDesktopEntry(file.read(kReadLimit), std::move(id), path, languages);
 }
 
-// A drawn stand-in for when not even the icon theme has a generic application icon.
+// A drawn stand-in for when not even the icon theme has a generic application icon, at
+// the sizes the bar and the picker draw it on ordinary and high-density screens.
 QIcon drawnApplicationIcon() {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0x55, 0x5b, 0x66), 3));
-    painter.setBrush(QColor(0xf2, 0xf3, 0xf5));
-    painter.drawRoundedRect(QRectF(6.5, 10.5, 51, 43), 6, 6);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x55, 0x5b, 0x66));
-    painter.drawRect(QRectF(8, 12, 48, 9));
-    painter.end();
-    return QIcon(pixmap);
+    QIcon icon;
+    for (const int side : {64, 128, 256}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 64.0, side / 64.0);
+        painter.setPen(QPen(QColor(0x55, 0x5b, 0x66), 3));
+        painter.setBrush(QColor(0xf2, 0xf3, 0xf5));
+        painter.drawRoundedRect(QRectF(6.5, 10.5, 51, 43), 6, 6);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x55, 0x5b, 0x66));
+        painter.drawRect(QRectF(8, 12, 48, 9));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 // QIcon accepts any file name and only fails when painted; this fails up front.
