@@ -9,6 +9,12 @@
 
 namespace corvane::x11 {
 
+namespace {
+
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+
+} // namespace
+
 X11PanelWindows::X11PanelWindows(X11Connection& connection)
     : m_connection(connection)
     , m_compositorSelection(
@@ -16,11 +22,15 @@ X11PanelWindows::X11PanelWindows(X11Connection& connection)
     , m_skipPager(connection.intern("_NET_WM_STATE_SKIP_PAGER"))
     , m_above(connection.intern("_NET_WM_STATE_ABOVE"))
     , m_blurBehind(connection.intern("_KDE_NET_WM_BLUR_BEHIND_REGION")) {
-    QObject::connect(
+    m_mapWatch = QObject::connect(
         &connection, &X11Connection::event, &connection, [this](const xcb_generic_event_t* event) {
             if (event->response_type == XCB_MAP_NOTIFY)
                 onMapped(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
         });
+}
+
+X11PanelWindows::~X11PanelWindows() {
+    QObject::disconnect(m_mapWatch);
 }
 
 void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
@@ -33,11 +43,10 @@ void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
     const xcb_atom_t type = atoms.netWmWindowTypeDock;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32,
                         1, &type);
-    const quint32 allDesktops = 0xFFFFFFFF;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmDesktop, XCB_ATOM_CARDINAL, 32,
-                        1, &allDesktops);
-    // Set before the first map, the window manager takes these as the initial state; Qt
-    // adds its own states to the list rather than replacing it.
+                        1, &kAllDesktops);
+    // Set before the first map, window managers take these as the initial state. Qt may
+    // replace the states when it maps the window: onMapped() asks again.
     const std::array<xcb_atom_t, 3> states{atoms.netWmStateSkipTaskbar, m_skipPager, m_above};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmState, XCB_ATOM_ATOM, 32,
                         static_cast<quint32>(states.size()), states.data());
@@ -59,7 +68,6 @@ void X11PanelWindows::onMapped(xcb_window_t window) {
         return;
     const Atoms& atoms = m_connection.atoms();
     constexpr quint32 kAdd = 1;
-    constexpr quint32 kAllDesktops = 0xFFFFFFFF;
     // Source 2: a pager-like tool acting on the user's behalf, which window managers obey.
     constexpr quint32 kSource = 2;
     m_connection.sendToRoot(window, atoms.netWmDesktop, {kAllDesktops, kSource, 0, 0, 0});

@@ -2,6 +2,7 @@
 
 #include "platform/PanelWindows.h"
 
+#include <QMetaObject>
 #include <xcb/xcb.h>
 
 #include <set>
@@ -15,6 +16,7 @@ class X11Connection;
 class X11PanelWindows final : public PanelWindows {
 public:
     explicit X11PanelWindows(X11Connection& connection);
+    ~X11PanelWindows() override;
 
     void preparePanel(QWidget& panel, Level level) override;
     // A compositor announces itself by owning the _NET_WM_CM_S<screen> selection.
@@ -27,6 +29,7 @@ private:
 
     X11Connection& m_connection;
     std::set<xcb_window_t> m_panels;
+    QMetaObject::Connection m_mapWatch;
     xcb_atom_t m_compositorSelection;
     xcb_atom_t m_skipPager;
     xcb_atom_t m_above;
