@@ -26,8 +26,6 @@ class MenuBarHover;
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kOwnBundleID = "corvane";
-
     AppDelegate(Platform platform, const AnalyticsSettings& analytics, QObject* parent = nullptr);
     ~AppDelegate() override;
 

@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
     const auto application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-    QApplication::setDesktopFileName(QString::fromLatin1(corvane::AppDelegate::kOwnBundleID));
+    QApplication::setDesktopFileName(QString::fromLatin1(corvane::kOwnBundleID));
     // Corvane lives in the background: closing any window of it never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -110,7 +110,8 @@ void renderAll(const QString& directory, const Platform& platform) {
     // writes stay in the platform's preferences.
     Analytics analytics(platform.preferences, platform.scheduler, AnalyticsSettings{});
     DockModel model({platform.workspace, platform.catalog, platform.accessibility,
-                     platform.preferences, platform.scheduler, platform.log, analytics, "corvane"});
+                     platform.preferences, platform.scheduler, platform.log, analytics,
+                     kOwnBundleID});
     const Prompts prompts(platform.catalog);
 
     for (const BarVariant& variant : kBarVariants) {

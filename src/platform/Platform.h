@@ -2,6 +2,9 @@
 
 namespace corvane {
 
+// Corvane's own application ID (its desktop-file ID): never hidden by a switch.
+inline constexpr const char* kOwnBundleID = "corvane";
+
 class Accessibility;
 class ApplicationCatalog;
 class HotKeyService;
