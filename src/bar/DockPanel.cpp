@@ -50,23 +50,44 @@ DockPanel::DockPanel(BarRootView* rootView, PanelWindows::Level level, Place pla
                            Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
     , m_hostingView(new SizingHostingView(rootView, this))
     , m_place(std::move(place))
+    , m_windows(windows)
+    , m_level(level)
     , m_screens(screens)
     , m_translucent(windows.translucencyAvailable()) {
     // Clicking the bar must leave the user's window focused and Corvane inactive.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
-    // Chosen before the native window exists: the window's visual depends on it.
-    setAttribute(Qt::WA_TranslucentBackground, m_translucent);
-    rootView->setTranslucent(m_translucent);
-    winId();
-    windows.preparePanel(*this, level);
+    makeWindow();
 
     // Holds the panel weakly: nothing happens once it is gone.
     m_hostingView->onSizeChange = [panel = QPointer<DockPanel>(this)] {
         if (panel)
             panel->rePlace();
     };
+    connect(&windows, &PanelWindows::translucencyChanged, this, [this] {
+        const bool translucent = m_windows.translucencyAvailable();
+        if (translucent == m_translucent)
+            return;
+        m_translucent = translucent;
+        // A window's visual is fixed when it is made: a new one is needed.
+        hide();
+        destroy();
+        makeWindow();
+        if (m_visible)
+            orderFrontRegardless();
+    });
+}
+
+void DockPanel::makeWindow() {
+    // Chosen before the native window exists: the window's visual depends on it.
+    setAttribute(Qt::WA_TranslucentBackground, m_translucent);
+    if (m_translucent)
+        clearMask();
+    m_hostingView->rootView().setTranslucent(m_translucent);
+    create();
+    winId();
+    m_windows.preparePanel(*this, m_level);
 }
 
 void DockPanel::rePlace() {

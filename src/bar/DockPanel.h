@@ -55,6 +55,7 @@ public:
     void orderFrontRegardless();
     void orderOut();
     bool isPanelVisible() const { return m_visible; }
+    bool isTranslucent() const { return m_translucent; }
     // Where the panel is, in Corvane's screen coordinates.
     QRectF frame() const { return m_frame; }
     void setFrame(const QRectF& frame);
@@ -62,10 +63,15 @@ public:
     void rePlace();
 
 private:
+    // Makes the native window (again, when translucency comes or goes) and has the
+    // platform make it a panel.
+    void makeWindow();
     void applyShape();
 
     SizingHostingView* m_hostingView;
     Place m_place;
+    PanelWindows& m_windows;
+    const PanelWindows::Level m_level;
     const ScreenService& m_screens;
     bool m_translucent;
     bool m_visible = false;

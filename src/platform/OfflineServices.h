@@ -40,6 +40,7 @@ public:
 };
 
 class OfflinePanelWindows final : public PanelWindows {
+    Q_OBJECT
 public:
     void preparePanel(QWidget&, Level) override {}
     bool translucencyAvailable() const override { return true; }

@@ -92,5 +92,37 @@ TEST_F(DockPanels, WithoutACompositorThePanelIsCutToTheBarsShape) {
     EXPECT_FALSE(panel->hostingView().rootView().isTranslucent());
 }
 
+TEST_F(DockPanels, ACompositorComingAndGoingRemakesTheWindow) {
+    start({group("Work")});
+    style->setEdge(DockEdge::Bottom);
+    windows.translucent = false;
+    auto panel = makePanel(new DockView(*bar));
+    panel->orderFrontRegardless();
+    settle();
+    ASSERT_FALSE(panel->mask().isEmpty());
+
+    windows.setTranslucent(true);
+    settle();
+    EXPECT_TRUE(panel->isTranslucent());
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(panel->mask().isEmpty()) << "see-through corners need no cutting";
+    EXPECT_TRUE(panel->hostingView().rootView().isTranslucent());
+    EXPECT_FALSE(panel->isHidden());
+    ASSERT_EQ(windows.prepared.size(), 2u) << "the new window is made a panel again";
+    EXPECT_EQ(windows.prepared[1].panel, panel.get());
+
+    windows.setTranslucent(false);
+    settle();
+    EXPECT_FALSE(panel->mask().isEmpty());
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(windows.prepared.size(), 3u);
+
+    // A hidden panel stays hidden through the change.
+    panel->orderOut();
+    windows.setTranslucent(true);
+    settle();
+    EXPECT_TRUE(panel->isHidden());
+}
+
 } // namespace
 } // namespace corvane

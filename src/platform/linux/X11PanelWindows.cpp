@@ -3,6 +3,7 @@
 #include "platform/linux/X11Connection.h"
 
 #include <QWidget>
+#include <xcb/xfixes.h>
 
 #include <array>
 #include <string>
@@ -22,15 +23,37 @@ X11PanelWindows::X11PanelWindows(X11Connection& connection)
     , m_skipPager(connection.intern("_NET_WM_STATE_SKIP_PAGER"))
     , m_above(connection.intern("_NET_WM_STATE_ABOVE"))
     , m_blurBehind(connection.intern("_KDE_NET_WM_BLUR_BEHIND_REGION")) {
-    m_mapWatch = QObject::connect(
-        &connection, &X11Connection::event, &connection, [this](const xcb_generic_event_t* event) {
-            if (event->response_type == XCB_MAP_NOTIFY)
-                onMapped(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
-        });
+    connect(&connection, &X11Connection::event, this, &X11PanelWindows::onEvent);
+    m_translucent = translucencyAvailable();
+    // Compositors start and stop while Corvane runs (a session starting up, a user
+    // switching compositing off): XFixes reports each change of the selection's owner.
+    xcb_connection_t* c = connection.get();
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present || m_compositorSelection == XCB_ATOM_NONE)
+        return;
+    reply(xcb_xfixes_query_version_reply(
+        c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+        nullptr));
+    m_selectionNotify = static_cast<quint8>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+    xcb_xfixes_select_selection_input(c, connection.root(), m_compositorSelection,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    connection.flush();
 }
 
-X11PanelWindows::~X11PanelWindows() {
-    QObject::disconnect(m_mapWatch);
+void X11PanelWindows::onEvent(const xcb_generic_event_t* event) {
+    if (event->response_type == XCB_MAP_NOTIFY) {
+        onMapped(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
+        return;
+    }
+    if (m_selectionNotify == 0 || event->response_type != m_selectionNotify)
+        return;
+    const bool translucent = translucencyAvailable();
+    if (translucent == m_translucent)
+        return;
+    m_translucent = translucent;
+    emit translucencyChanged();
 }
 
 void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {

@@ -2,7 +2,6 @@
 
 #include "platform/PanelWindows.h"
 
-#include <QMetaObject>
 #include <xcb/xcb.h>
 
 #include <set>
@@ -14,9 +13,9 @@ class X11Connection;
 // Panels as EWMH window managers keep them: dock windows on every desktop, above the
 // rest, out of taskbars and pagers, never given the input focus.
 class X11PanelWindows final : public PanelWindows {
+    Q_OBJECT
 public:
     explicit X11PanelWindows(X11Connection& connection);
-    ~X11PanelWindows() override;
 
     void preparePanel(QWidget& panel, Level level) override;
     // A compositor announces itself by owning the _NET_WM_CM_S<screen> selection.
@@ -26,10 +25,13 @@ private:
     // Qt replaces the initial states and window managers may pick the desktop when they
     // map a window: once it is mapped, the panel asks again, as EWMH has clients do.
     void onMapped(xcb_window_t window);
+    void onEvent(const xcb_generic_event_t* event);
 
     X11Connection& m_connection;
     std::set<xcb_window_t> m_panels;
-    QMetaObject::Connection m_mapWatch;
+    // The XFixes event that reports a new or vanished compositor; 0 without XFixes.
+    quint8 m_selectionNotify = 0;
+    bool m_translucent = false;
     xcb_atom_t m_compositorSelection;
     xcb_atom_t m_skipPager;
     xcb_atom_t m_above;
