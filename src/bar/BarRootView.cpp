@@ -22,13 +22,15 @@ BarRootView::BarRootView(BarContext& bar, QWidget* parent)
     connect(&model, &DockModel::activeIDChanged, this, &BarRootView::requestRebuild);
     connect(&model, &DockModel::runningChanged, this, &BarRootView::requestRebuild);
     connect(&bar.catalog, &ApplicationCatalog::changed, this, &BarRootView::requestRebuild);
+    // The choices and sizes every bar view and its items read; the halves add their own.
     connect(&style, &DockStyle::edgeChanged, this, &BarRootView::requestRebuild);
     connect(&style, &DockStyle::compactChanged, this, &BarRootView::requestRebuild);
     connect(&style, &DockStyle::alwaysShowNamesChanged, this, &BarRootView::requestRebuild);
-    connect(&style, &DockStyle::barHiddenChanged, this, &BarRootView::requestRebuild);
-    connect(&style, &DockStyle::menuBarFoldChanged, this, &BarRootView::requestRebuild);
-    connect(&style, &DockStyle::menuBarRevealedChanged, this, &BarRootView::requestRebuild);
-    connect(&style, &DockStyle::menuBarChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::iconSizeChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::pillHeightChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::groupSymbolSizeChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::showsGroupDetailsChanged, this, &BarRootView::requestRebuild);
+    connect(&style, &DockStyle::namesShownByDefaultChanged, this, &BarRootView::requestRebuild);
     connect(&bar, &BarContext::dragEnded, this, [this] {
         if (m_rebuildPending)
             rebuildNow();

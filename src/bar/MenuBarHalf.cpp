@@ -49,6 +49,12 @@ private:
 MenuBarHalf::MenuBarHalf(Side side, BarContext& bar, QWidget* parent)
     : BarRootView(bar, parent)
     , m_side(side) {
+    // Folding and the menu bar's measures concern only the halves: the edge bar does not
+    // rebuild while the pointer unfolds them.
+    DockStyle& style = bar.style;
+    connect(&style, &DockStyle::menuBarFoldsChanged, this, &MenuBarHalf::requestRebuild);
+    connect(&style, &DockStyle::menuBarRevealedChanged, this, &MenuBarHalf::requestRebuild);
+    connect(&style, &DockStyle::menuBarChanged, this, &MenuBarHalf::requestRebuild);
     rebuildNow();
 }
 
