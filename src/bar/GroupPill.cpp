@@ -57,14 +57,13 @@ GroupPill::GroupPill(BarContext& bar, AppGroup group, std::optional<QString> sho
     setAccessibleName(name);
 
     DockModel& model = bar.model;
-    const Uuid id = m_group.id;
-    const AppGroup target = m_group;
-    DockDropDelegate::install(*this, bar.catalog, bar, [&model, id, target](const DragItem& item) {
-        if (const auto* dragged = std::get_if<DragItem::Group>(&item.value))
-            model.moveGroup(dragged->id, id);
-        else
-            model.addApp(std::get<DragItem::App>(item.value).bundleID, target);
-    });
+    DockDropDelegate::install(
+        *this, bar.catalog, bar, [&model, target = m_group](const DragItem& item) {
+            if (const auto* dragged = std::get_if<DragItem::Group>(&item.value))
+                model.moveGroup(dragged->id, target.id);
+            else
+                model.addApp(std::get<DragItem::App>(item.value).bundleID, target);
+        });
 }
 
 std::optional<QString> GroupPill::shortcutFor(std::size_t position) {
