@@ -24,16 +24,23 @@ protected:
             windows, screens);
     }
 
+    // A shown bottom bar with one group, with or without a compositor.
+    std::unique_ptr<DockPanel> showBottomBar(bool translucent) {
+        start({group("Work")});
+        style->setEdge(DockEdge::Bottom);
+        windows.translucent = translucent;
+        auto panel = makePanel(new DockView(*bar));
+        panel->orderFrontRegardless();
+        settle();
+        return panel;
+    }
+
     FakePanelWindows windows;
     std::vector<QSizeF> placed;
 };
 
 TEST_F(DockPanels, ReplacesOnceAfterTheLayoutPassWhenItsContentGrows) {
-    start({group("Work")});
-    style->setEdge(DockEdge::Bottom);
-    auto panel = makePanel(new DockView(*bar));
-    panel->orderFrontRegardless();
-    settle();
+    auto panel = showBottomBar(true);
     const QSizeF before = panel->frame().size();
     EXPECT_EQ(panel->frame(), QRectF(QPointF(100, 50), before));
     placed.clear();
@@ -76,12 +83,7 @@ TEST_F(DockPanels, AnEmptyHalfGetsAZeroSizeFrameAndNoWindow) {
 }
 
 TEST_F(DockPanels, WithoutACompositorThePanelIsCutToTheBarsShape) {
-    start({group("Work")});
-    style->setEdge(DockEdge::Bottom);
-    windows.translucent = false;
-    auto panel = makePanel(new DockView(*bar));
-    panel->orderFrontRegardless();
-    settle();
+    auto panel = showBottomBar(false);
     const QRegion shape = panel->mask();
     ASSERT_FALSE(shape.isEmpty());
     // The clear border and the rounded corners are outside; the bar's middle is in.
@@ -93,12 +95,7 @@ TEST_F(DockPanels, WithoutACompositorThePanelIsCutToTheBarsShape) {
 }
 
 TEST_F(DockPanels, ACompositorComingAndGoingRemakesTheWindow) {
-    start({group("Work")});
-    style->setEdge(DockEdge::Bottom);
-    windows.translucent = false;
-    auto panel = makePanel(new DockView(*bar));
-    panel->orderFrontRegardless();
-    settle();
+    auto panel = showBottomBar(false);
     ASSERT_FALSE(panel->mask().isEmpty());
 
     windows.setTranslucent(true);

@@ -168,6 +168,27 @@ protected:
         })) << m_log.toStdString();
     }
 
+    // Starts Corvane with its command line reachable and waits for the two menu-bar halves;
+    // their frames, left one first.
+    std::vector<QRect> startWithHalves() {
+        startSessionBus();
+        startCorvane();
+        std::vector<QRect> halves;
+        EXPECT_TRUE(waitFor([&] {
+            halves = barFrames();
+            return halves.size() == 2;
+        }));
+        return halves;
+    }
+
+    // The centre x of the pill `fromNotch` places left of the notch (0 = the last group):
+    // pills are as wide as the menu bar's 24 points less 6, plus 4, 4 apart, and the
+    // groups half keeps 8 points from its notch side.
+    static int pillCentre(const QRect& groupsHalf, int fromNotch) {
+        constexpr int kPillWidth = (24 - 6) + 4;
+        return groupsHalf.right() - 8 - kPillWidth / 2 - fromNotch * (kPillWidth + 4);
+    }
+
     void press(const char* keys) {
         spawn(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
         m_clients.back()->waitForFinished(5000);
@@ -268,14 +289,9 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
 }
 
 TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
-    startSessionBus();
-    startCorvane();
     // Two halves hanging from the top edge, meeting at the centre of a screen without notch.
-    std::vector<QRect> halves;
-    ASSERT_TRUE(waitFor([&] {
-        halves = barFrames();
-        return halves.size() == 2;
-    }));
+    const std::vector<QRect> halves = startWithHalves();
+    ASSERT_EQ(halves.size(), 2u);
     EXPECT_EQ(halves[0].top(), 0);
     EXPECT_EQ(halves[1].top(), 0);
     EXPECT_EQ(halves[0].right() + 1, 640);
@@ -301,10 +317,8 @@ TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
         return true;
     }));
 
-    // The second pill is the last of the groups half: 8 points from its notch side, as
-    // wide as the pills are tall (the menu bar's 24 points less 6) and 4 more.
-    const int pillWidth = (24 - 6) + 4;
-    const QPoint second(halves[0].right() - 8 - pillWidth / 2, halves[0].center().y());
+    // The second pill is the last of the groups half.
+    const QPoint second(pillCentre(halves[0], 0), halves[0].center().y());
     xdotool({QStringLiteral("mousemove"), QString::number(second.x()), QString::number(second.y()),
              QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); }));
@@ -341,17 +355,11 @@ TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
 }
 
 TEST_F(EndToEnd, PillsReorderByDraggingAndTakeApplicationsDroppedFromElsewhere) {
-    startSessionBus();
-    startCorvane();
-    std::vector<QRect> halves;
-    ASSERT_TRUE(waitFor([&] {
-        halves = barFrames();
-        return halves.size() == 2;
-    }));
-    // Pills 22 wide, 4 apart, 8 from the notch side: Second's centre, then First's.
+    const std::vector<QRect> halves = startWithHalves();
+    ASSERT_EQ(halves.size(), 2u);
     const int y = halves[0].center().y();
-    const int second = halves[0].right() - 8 - 11;
-    const int first = second - 26;
+    const int second = pillCentre(halves[0], 0);
+    const int first = pillCentre(halves[0], 1);
     const auto drag = [&](int fromX, int toX) {
         xdotool({QStringLiteral("mousemove"), QString::number(fromX), QString::number(y),
                  QStringLiteral("mousedown"), QStringLiteral("1")});
