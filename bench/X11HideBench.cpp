@@ -155,7 +155,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         xdotoolMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        restore();
+        // Minimised by another hand, so not Corvane's to restore: bring them back the
+        // way a taskbar would.
+        for (const QString& window : windows)
+            x->sendToRoot(window.toUInt(), x->atoms().netWmState,
+                          {0, x->atoms().netWmStateHidden, 0, 2, 0});
+        x->flush();
+        waitUntil(*x, allShown);
     }
 
     const double corvane = median(corvaneMs), xdotool = median(xdotoolMs);

@@ -1,7 +1,7 @@
 // A whole switch on a real X server: the real corvane binary, 10 applications with 5
 // windows each in two groups, Alt+2 pressed through XTEST. Measured from the key press
-// until the window manager shows every window of the other group iconic; the floor is
-// the 0.12 s settle delay plus the window manager's own time. For comparison, the same
+// until the window manager shows every window of the other group iconic: the window
+// manager's restores, one activation and its iconifies. For comparison, the same
 // 25 windows minimised by an `xdotool windowminimize` loop in the same run.
 // Run it through bench/run-x11-bench.sh.
 #include "core/AppGroup.h"
@@ -156,15 +156,18 @@ int main(int argc, char** argv) {
         if (!waitUntil([&] { return allIconic(*x, hiddenBySwitch, true); }))
             return fail("xdotool did not minimise every window");
         xdotoolMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        run(xdotool, {QStringLiteral("key"), QStringLiteral("alt+1")});
+        // Minimised by another hand, so not Corvane's to restore: bring them back the
+        // way a taskbar would.
+        for (const xcb_window_t window : hiddenBySwitch)
+            x->sendToRoot(window, x->atoms().netWmState, {0, x->atoms().netWmStateHidden, 0, 2, 0});
+        x->flush();
         waitUntil([&] { return allIconic(*x, first(), false); });
     }
 
     const double switched = median(switchMs), minimised = median(xdotoolMs);
     std::printf("switch with %d windows in %d apps, median of %d rounds:\n", kApps * kWindowsPerApp,
                 kApps, kRounds);
-    std::printf("  Alt+2 until the other group's %d windows are iconic  %8.1f ms"
-                "  (floor: 120 ms settle)\n",
+    std::printf("  Alt+2 until the other group's %d windows are iconic  %8.1f ms\n",
                 kApps / 2 * kWindowsPerApp, switched);
     std::printf("  xdotool windowminimize loop over the same windows    %8.1f ms\n", minimised);
     std::printf("  ratio xdotool / switch                                %8.2f\n",

@@ -13,10 +13,15 @@ CORVANE_PACKAGES=(
     xvfb openbox xterm x11-apps x11-utils xdotool wmctrl fonts-dejavu-core imagemagick dbus trayer
 )
 
+# The window managers the x11 tests run under (tests/x11/x11-session.sh): only the
+# test command installs them.
+CORVANE_TEST_PACKAGES=(xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common)
+
+# corvane_install_packages [more packages...]: the packages above and those given.
 corvane_install_packages() {
     local missing=()
     local package
-    for package in "${CORVANE_PACKAGES[@]}"; do
+    for package in "${CORVANE_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
             missing+=("$package")
     done

@@ -159,7 +159,7 @@ void DockModel::refreshRunning() {
 }
 
 void DockModel::rememberFrontApp(const RunningApp& app) {
-    if (!app.id)
+    if (!app.id || (m_switching && app.id != m_frontTarget))
         return;
     const auto group = activeGroup();
     if (!group)
@@ -176,6 +176,9 @@ void DockModel::select(int index) {
 
 void DockModel::select(const AppGroup& group) {
     m_services.analytics.countSwitch();
+    const quint64 serial = ++m_switchSerial;
+    m_switching = true;
+    m_frontTarget.reset();
 
     std::vector<RunningApp> apps;
     for (RunningApp& app : m_services.workspace.runningApplications())
@@ -201,14 +204,28 @@ void DockModel::select(const AppGroup& group) {
             toHide.push_back(app);
     }
 
-    m_services.scheduler.after(kSettleDelay, this,
-                               [this, group, apps, toHide] { frontStep(group, apps, toHide); });
+    // The front step runs as soon as the window manager has shown what was unhidden, and
+    // at the latest after the settle delay (some window managers never say).
+    QPointer<DockModel> self(this);
+    const auto front = [self, serial, group, apps, toHide] {
+        if (!self || self->m_frontStepRan >= serial)
+            return;
+        self->m_frontStepRan = serial;
+        self->frontStep(serial, group, apps, toHide);
+    };
+    m_services.workspace.whenUnhidden(front);
+    m_services.scheduler.after(kSettleDelay, this, front);
 }
 
-void DockModel::frontStep(const AppGroup& group, const std::vector<RunningApp>& apps,
+bool DockModel::isCurrentSwitch(quint64 serial, const Uuid& groupID) const {
+    return serial == m_switchSerial && m_activeID == groupID;
+}
+
+void DockModel::frontStep(quint64 serial, const AppGroup& group,
+                          const std::vector<RunningApp>& apps,
                           const std::vector<RunningApp>& toHide) {
     // A newer switch happened meanwhile: it owns the screen now.
-    if (m_activeID != group.id)
+    if (!isCurrentSwitch(serial, group.id))
         return;
     const std::set<qint64> onScreen = m_services.workspace.pidsWithWindowsOnScreen();
 
@@ -234,25 +251,38 @@ void DockModel::frontStep(const AppGroup& group, const std::vector<RunningApp>& 
 
     const Uuid groupID = group.id;
     if (!target) {
-        hide(toHide, groupID, kHideAttempts);
+        hide(toHide, serial, groupID, kHideAttempts);
         return;
     }
+    m_frontTarget = target->id;
     // Hiding starts once the front application is up, so focus has somewhere to go.
     QPointer<DockModel> self(this);
-    open(*target->id, [self, toHide, groupID] {
+    open(*target->id, [self, toHide, serial, groupID] {
         if (self)
-            self->hide(toHide, groupID, kHideAttempts);
+            self->hide(toHide, serial, groupID, kHideAttempts);
     });
 }
 
-void DockModel::hide(const std::vector<RunningApp>& apps, const Uuid& groupID, int attemptsLeft) {
+void DockModel::hide(const std::vector<RunningApp>& apps, quint64 serial, const Uuid& groupID,
+                     int attemptsLeft) {
+    if (!isCurrentSwitch(serial, groupID))
+        return;
+    // An application added to the group since the switch began is the group's now.
+    const auto group = activeGroup();
+    const auto inGroup = [&](const RunningApp& app) {
+        return group && app.id &&
+               std::find(group->bundleIDs.begin(), group->bundleIDs.end(), *app.id) !=
+                   group->bundleIDs.end();
+    };
     Workspace& workspace = m_services.workspace;
     std::vector<RunningApp> remaining;
     for (const RunningApp& app : apps)
-        if (!workspace.isHidden(app) && !workspace.isTerminated(app))
+        if (!inGroup(app) && !workspace.isHidden(app) && !workspace.isTerminated(app))
             remaining.push_back(app);
 
-    if (m_activeID != groupID || remaining.empty())
+    if (remaining.empty() || attemptsLeft < 1)
+        m_switching = false;
+    if (remaining.empty())
         return;
     if (attemptsLeft < 1) {
         QStringList ids;
@@ -272,8 +302,10 @@ void DockModel::hide(const std::vector<RunningApp>& apps, const Uuid& groupID, i
         if ((attemptsLeft < kHideAttempts || !accepted) && m_services.accessibility.isTrusted())
             m_services.accessibility.forceHide(app);
     }
-    m_services.scheduler.after(kRetryInterval, this, [this, remaining, groupID, attemptsLeft] {
-        hide(remaining, groupID, attemptsLeft - 1);
+    // The next attempt looks at all of them again: an application that was hidden a
+    // moment ago may have shown itself again since (some map their windows again).
+    m_services.scheduler.after(kRetryInterval, this, [this, apps, serial, groupID, attemptsLeft] {
+        hide(apps, serial, groupID, attemptsLeft - 1);
     });
 }
 

@@ -93,9 +93,12 @@ private:
     void save();
     void refreshRunning();
     void rememberFrontApp(const RunningApp& app);
-    void frontStep(const AppGroup& group, const std::vector<RunningApp>& apps,
+    // Whether the switch with this serial, to this group, still owns the screen.
+    bool isCurrentSwitch(quint64 serial, const Uuid& groupID) const;
+    void frontStep(quint64 serial, const AppGroup& group, const std::vector<RunningApp>& apps,
                    const std::vector<RunningApp>& toHide);
-    void hide(const std::vector<RunningApp>& apps, const Uuid& groupID, int attemptsLeft);
+    void hide(const std::vector<RunningApp>& apps, quint64 serial, const Uuid& groupID,
+              int attemptsLeft);
     // The group's position in the list, for the edits that find it by identifier.
     std::optional<std::size_t> find(const Uuid& id) const;
     // Finds the group, applies `edit`, signals and stores; nothing when it is gone.
@@ -108,6 +111,14 @@ private:
     std::optional<Uuid> m_activeID;
     std::set<std::string> m_runningIDs;
     std::map<Uuid, std::string> m_frontApp;
+    // Every switch gets a serial; its later steps do nothing once a newer one started.
+    quint64 m_switchSerial = 0;
+    quint64 m_frontStepRan = 0;
+    // While a switch runs, activations are the window manager's doing (some focus each
+    // window they restore, all focus another when the active one is minimised), not the
+    // user's choice, except that of the switch's own front target.
+    bool m_switching = false;
+    std::optional<std::string> m_frontTarget;
     mutable std::map<std::string, QIcon> m_iconCache;
     bool m_isFirstRun = false;
 };

@@ -17,6 +17,9 @@ public:
     std::vector<RunningApp> runningApplications() const override { return {}; }
     bool hide(const RunningApp&) override { return false; }
     void unhide(const RunningApp&) override {}
+    void whenUnhidden(Completion done) override {
+        QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection);
+    }
     bool isHidden(const RunningApp&) const override { return false; }
     bool isTerminated(const RunningApp&) const override { return true; }
     std::set<qint64> pidsWithWindowsOnScreen() const override { return {}; }

@@ -26,8 +26,14 @@ public:
     // Asks the application to hide; false when the request could not even be sent
     // (the application is gone). Taking effect is seen later through isHidden().
     virtual bool hide(const RunningApp& app) = 0;
-    // Shows the application's hidden windows again, without activating it.
+    // Shows again the windows that hide() put away, where they were and without
+    // activating any; windows the user minimised stay as they are.
     virtual void unhide(const RunningApp& app) = 0;
+    // Runs `done` once, on the main thread and never within this call, when the window
+    // system has shown everything unhide() asked for so far (soon when nothing is
+    // pending). A window system that never confirms may never run it: callers keep an
+    // upper bound of their own.
+    virtual void whenUnhidden(Completion done) = 0;
     virtual bool isHidden(const RunningApp& app) const = 0;
     virtual bool isTerminated(const RunningApp& app) const = 0;
 

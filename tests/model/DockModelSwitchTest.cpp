@@ -65,6 +65,45 @@ TEST_F(DockModelSwitch, ShowsTheGroupBringsOneForwardAndHidesTheRest) {
     EXPECT_TRUE(log.entries.empty());
 }
 
+TEST_F(DockModelSwitch, TheFrontStepRunsOnceTheUnhidesLand) {
+    model->select(1);
+    scheduler.runDue();
+    EXPECT_TRUE(requested(Kind::Open).empty());
+    workspace.confirmUnhides();
+    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"music"});
+    workspace.completePendingOpens();
+    EXPECT_EQ(requested(Kind::Hide), (std::vector<std::string>{"mail", "calendar"}));
+
+    // The settle delay's own run of the step finds it done.
+    scheduler.advance(120ms);
+    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"music"});
+    EXPECT_EQ(workspace.pendingOpenCount(), 0u);
+}
+
+TEST_F(DockModelSwitch, WindowsFocusedWhileRestoringAreNotRememberedAsTheFrontApp) {
+    model->select(0);
+    finishSwitch();
+    workspace.activate(calendar); // the user's choice in Work
+    model->select(1);
+    finishSwitch();
+
+    workspace.requests.clear();
+    model->select(0);
+    workspace.activate(mail); // the window manager focuses a window as it restores it
+    scheduler.advance(120ms);
+    workspace.completePendingOpens();
+    workspace.activate(mail); // …or when the active window is minimised
+    scheduler.advance(1s);
+    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"calendar"});
+
+    // Once the front application is up, activations are the user's again.
+    workspace.activate(mail);
+    workspace.requests.clear();
+    model->select(0);
+    finishSwitch();
+    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"mail"});
+}
+
 TEST_F(DockModelSwitch, PrefersTheRememberedFrontAppWhenItHasAWindowOnScreen) {
     model->select(0);
     finishSwitch();
@@ -152,6 +191,52 @@ TEST_F(DockModelSwitch, AppsThatRefuseToHideAreRetriedThenLogged) {
     }
 }
 
+// Y, X and back to Y within the retry interval: the first switch to Y must not go on
+// with its attempts beside the third one's.
+TEST_F(DockModelSwitch, EveryStepBelongsToItsOwnSwitch) {
+    workspace.setRefusesHide(mail, true);
+    model->select(1);
+    scheduler.advance(120ms);
+    workspace.completePendingOpens(); // first attempt of the first switch
+    scheduler.advance(100ms);
+    model->select(0);
+    scheduler.advance(50ms);
+    model->select(1);
+    finishSwitch();
+    workspace.completePendingOpens();
+    scheduler.advance(2s);
+    EXPECT_EQ(log.entries.size(), 1u) << "only the newest switch gives up on mail";
+}
+
+TEST_F(DockModelSwitch, AnAppAddedToTheGroupMidSwitchIsNotHiddenAnyMore) {
+    accessibility.trusted = true;
+    workspace.setRefusesHide(music, true);
+    model->select(0);
+    scheduler.advance(120ms);
+    workspace.completePendingOpens();
+    model->addApp("music", kWork);
+    scheduler.advance(1s);
+    EXPECT_TRUE(requested(Kind::ForceHide).empty());
+    EXPECT_TRUE(visible(music));
+    EXPECT_TRUE(log.entries.empty());
+}
+
+// Hidden at the first attempt, back on screen by the second (it maps its windows again):
+// the later attempts hide it again, and give up on it out loud.
+TEST_F(DockModelSwitch, AnAppThatShowsItselfAgainIsHiddenAgainOrNamed) {
+    model->select(0);
+    scheduler.advance(120ms);
+    workspace.completePendingOpens();
+    ASSERT_FALSE(visible(music));
+    workspace.setRefusesHide(music, true);
+    workspace.activate(music);
+    workspace.requests.clear();
+    scheduler.advance(1s);
+    EXPECT_EQ(requested(Kind::Hide), (std::vector<std::string>{"music", "music"}));
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].message, "Could not hide: music");
+}
+
 TEST_F(DockModelSwitch, AnAppThatQuitsMidSwitchDropsOut) {
     workspace.setRefusesHide(music, true);
     model->select(0);
@@ -195,6 +280,8 @@ TEST_F(DockModelSwitch, RapidSwitchingEndsWithTheLastGroupOnScreen) {
             lastSelect = workspace.requests.size();
             model->select(last);
             scheduler.advance(std::chrono::milliseconds(random() % 400));
+            if (random() % 2)
+                workspace.confirmUnhides();
             if (random() % 2)
                 workspace.completePendingOpens();
         }

@@ -50,6 +50,10 @@ void X11Session::SetUp() {
 
     m_x = X11Connection::open();
     ASSERT_TRUE(m_x) << "cannot open " << display.toStdString();
+    // A clean slate: some window managers drop the windows of an earlier test's clients
+    // from their list a while after those died.
+    ASSERT_TRUE(waitFor([&] { return managedWindows().empty(); }, 5000))
+        << managedWindows().size() << " windows left over";
 }
 
 void X11Session::TearDown() {
@@ -58,6 +62,26 @@ void X11Session::TearDown() {
         client->waitForFinished(2000);
     }
     m_clients.clear();
+}
+
+QString X11Session::windowManagerName() {
+    const auto check =
+        m_x->cardinals(m_x->root(), m_x->intern("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.empty())
+        return {};
+    auto name = reply(xcb_get_property_reply(m_x->get(),
+                                             xcb_get_property(m_x->get(), 0, check.front(),
+                                                              m_x->atoms().netWmName,
+                                                              m_x->atoms().utf8String, 0, 64),
+                                             nullptr));
+    if (!name)
+        return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                             xcb_get_property_value_length(name.get()));
+}
+
+std::vector<quint32> X11Session::managedWindows() {
+    return m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW);
 }
 
 qint64 X11Session::spawn(const QString& program, const QStringList& arguments) {

@@ -33,6 +33,10 @@ protected:
     bool waitFor(const std::function<bool()>& done, int milliseconds = 8000);
     // Advances the manual clock after letting X events arrive.
     void settle();
+    // The window manager's client list.
+    std::vector<quint32> managedWindows();
+    // The name the window manager gives itself (EWMH).
+    QString windowManagerName();
 
     std::unique_ptr<X11Connection> m_x;
     std::unique_ptr<QTemporaryDir> m_home;

@@ -3,6 +3,7 @@
 #include "X11Session.h"
 #include "platform/linux/WithdrawnWindowJournal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -19,11 +20,21 @@ protected:
         X11Session::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_scheduler);
+        restart();
     }
     void TearDown() override {
         m_workspace.reset();
         X11Session::TearDown();
+    }
+
+    // A new workspace, as at Corvane's start, once it has learned the window manager.
+    void restart() {
+        m_workspace.reset();
+        m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_scheduler);
+        ASSERT_TRUE(waitFor([&] {
+            m_scheduler.advance(20ms);
+            return m_workspace->knowsWindowManager();
+        }));
     }
 
     std::optional<RunningApp> app(const std::string& id) {
@@ -127,8 +138,11 @@ TEST_F(X11WorkspaceTest, HidesAndUnhidesWithoutLosingWindows) {
     ASSERT_TRUE(waitFor([&] { return !m_workspace->isHidden(alpha) && onScreen(alpha); }));
     m_scheduler.advance(1s);
     settle();
-    EXPECT_EQ(activeApp(), "corvane-test-beta");
-    EXPECT_EQ(activated.count(), 0);
+    // (Except where the window manager focuses every window it restores, however asked.)
+    if (windowManagerName() != "Fluxbox") {
+        EXPECT_EQ(activeApp(), "corvane-test-beta");
+        EXPECT_EQ(activated.count(), 0);
+    }
     EXPECT_FALSE(m_workspace->isTerminated(alpha));
 }
 
@@ -148,32 +162,49 @@ TEST_F(X11WorkspaceTest, ForcedHideIsUndoneByUnhideQuittingOrTheNextStart) {
     };
     ASSERT_TRUE(waitFor(shown));
 
-    // Quitting gives the window back.
+    // Quitting gives the window back (once the window manager has let it go).
     m_workspace->forceHide(*app("corvane-test-alpha"));
-    ASSERT_TRUE(waitFor([&] { return !onScreen(*app("corvane-test-alpha")); }));
-    m_workspace.reset();
-    m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_scheduler);
+    ASSERT_TRUE(waitFor([&] { return managedWindows().empty(); }));
+    restart();
     ASSERT_TRUE(waitFor(shown));
 
     // So does the next start after a crash, from the journal alone.
     const xcb_window_t window = m_workspace->report().at(0).windows.at(0).window;
     m_workspace->forceHide(*app("corvane-test-alpha"));
-    ASSERT_TRUE(waitFor([&] { return !onScreen(*app("corvane-test-alpha")); }));
+    ASSERT_TRUE(waitFor([&] { return managedWindows().empty(); }));
     QFile journal(WithdrawnWindowJournal::defaultPath(QString::fromStdString(m_x->displayName())));
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray crashed = journal.readAll();
     EXPECT_TRUE(crashed.startsWith(QByteArray::number(window, 16) + " AlphaTerm"));
     journal.close();
     m_workspace.reset(); // restores and clears the journal…
-    ASSERT_TRUE(waitFor([&] { return viewable(window); }));
+    ASSERT_TRUE(waitFor([&] { return viewable(window) && !managedWindows().empty(); }));
     xcb_unmap_window(m_x->get(), window); // …so put back what a crash would have left
     m_x->flush();
     ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
     journal.write(crashed);
     journal.close();
-    ASSERT_TRUE(waitFor([&] { return !viewable(window); }));
+    ASSERT_TRUE(waitFor([&] { return !viewable(window) && managedWindows().empty(); }));
     m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_scheduler);
     ASSERT_TRUE(waitFor(shown));
+}
+
+TEST_F(X11WorkspaceTest, NoJournalNoWithdrawing) {
+    // The journal's folder cannot be made: a file stands where it would go.
+    ASSERT_TRUE(QDir().mkpath(m_home->path() + QLatin1String("/state")));
+    QFile blocker(m_home->path() + QLatin1String("/state/corvane"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    restart();
+
+    const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
+    ASSERT_TRUE(waitFor([&] { return onScreen(alpha); }));
+    const xcb_window_t window = m_workspace->report().at(0).windows.at(0).window;
+    m_workspace->forceHide(alpha);
+    m_x->sync();
+    settle();
+    EXPECT_TRUE(viewable(window));
+    EXPECT_FALSE(m_workspace->isHidden(alpha));
 }
 
 TEST_F(X11WorkspaceTest, AWindowThatDiesWhileWithdrawnLeavesItsApp) {

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Starts or stops the X session the x11 tests run in: Xvfb on a free display number
-# and openbox. `start DIR` writes DIR/display (e.g. ":3") and DIR/pids; `stop DIR` ends both.
+# Starts or stops the X session the x11 tests run in: Xvfb on a free display number and
+# a window manager (openbox unless named). `start DIR [WM]` writes DIR/display (e.g. ":3")
+# and DIR/pids; `stop DIR` ends both. The session has four desktops and nothing but the
+# window manager on screen (no panels or toolbars of its own).
 set -euo pipefail
 action=$1
 dir=$2
+wm=${3:-openbox}
 mkdir -p "$dir"
 
 if [ "$action" = stop ]; then
-    [ -f "$dir/pids" ] && kill $(cat "$dir/pids") 2>/dev/null || true
+    # The window manager's whole process group (helpers such as a session bus too).
+    [ -f "$dir/pids" ] && kill -- $(cat "$dir/pids") 2>/dev/null || true
     rm -f "$dir/pids" "$dir/display"
     exit 0
 fi
 
+command -v "$wm" >/dev/null || { echo "window manager $wm is not installed" >&2; exit 1; }
+
 # Xvfb picks a free display itself and writes its number to the given descriptor.
+rm -f "$dir/display.number"
 exec 3> "$dir/display.number"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
@@ -21,13 +28,54 @@ for _ in $(seq 100); do [ -s "$dir/display.number" ] && break; sleep 0.05; done
 [ -s "$dir/display.number" ] || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
 display=":$(tr -d '[:space:]' < "$dir/display.number")"
 
-DISPLAY=$display openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-openbox=$!
-echo "$xvfb $openbox" > "$dir/pids"
+# Each window manager with its own settings under DIR, never the user's.
+export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share
+mkdir -p "$XDG_CONFIG_HOME"
+case $wm in
+openbox)
+    command=(openbox --sm-disable) ;;
+xfwm4)
+    # Its settings come from xfconf, over a session bus.
+    command=(dbus-run-session -- xfwm4 --compositor=off --sm-client-disable) ;;
+fluxbox)
+    mkdir -p "$HOME/.fluxbox"
+    # No wallpaper (without an image viewer fluxbox puts up an error window instead), and
+    # no tray of its own in the hidden toolbar: the tests start their own.
+    echo 'background: none' > "$HOME/.fluxbox/overlay"
+    printf '%s\n' 'session.screen0.toolbar.visible: false' 'session.screen0.workspaces: 4' \
+        'session.screen0.toolbar.tools: workspacename, iconbar, clock' \
+        "session.styleOverlay: $HOME/.fluxbox/overlay" > "$HOME/.fluxbox/init"
+    command=(fluxbox -rc "$HOME/.fluxbox/init") ;;
+icewm)
+    mkdir -p "$HOME/.icewm"
+    printf '%s\n' 'ShowTaskBar=0' 'WorkspaceNames=" 1 ", " 2 ", " 3 ", " 4 "' \
+        > "$HOME/.icewm/preferences"
+    command=(env ICEWM_PRIVCFG="$HOME/.icewm" icewm) ;;
+metacity | marco)
+    # Their settings come from GSettings: kept in memory, defaults only.
+    command=(env GSETTINGS_BACKEND=memory "$wm" --sm-disable) ;;
+*)
+    command=("$wm") ;;
+esac
+
+DISPLAY=$display setsid "${command[@]}" >"$dir/wm.log" 2>&1 &
+manager=$!
+echo "$xvfb -$manager" > "$dir/pids"
 # The tests need a running window manager: wait until it has announced itself.
+ready=
+for _ in $(seq 200); do
+    if DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        ready=1
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$ready" ] || { echo "$wm did not start" >&2; cat "$dir/wm.log" >&2; exit 1; }
+# Four desktops, whatever the window manager's default.
+DISPLAY=$display wmctrl -n 4 || true
 for _ in $(seq 100); do
-    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    DISPLAY=$display xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | grep -q '= [2-9]' && break
     sleep 0.05
 done
 echo "$display" > "$dir/display"
-echo "X session on $display (Xvfb $xvfb, openbox $openbox)"
+echo "X session on $display (Xvfb $xvfb, $wm $manager)"

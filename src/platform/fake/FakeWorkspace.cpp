@@ -61,6 +61,17 @@ void FakeWorkspace::completePendingOpens() {
     }
 }
 
+void FakeWorkspace::confirmUnhides() {
+    auto waiters = std::move(m_unhideWaiters);
+    m_unhideWaiters.clear();
+    for (auto& done : waiters)
+        done();
+}
+
+void FakeWorkspace::whenUnhidden(Completion done) {
+    m_unhideWaiters.push_back(std::move(done));
+}
+
 void FakeWorkspace::forceHide(const RunningApp& app) {
     requests.push_back({Request::Kind::ForceHide, app.id.value_or("")});
     if (State* state = find(app); state && !state->terminated) {

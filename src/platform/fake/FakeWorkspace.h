@@ -36,6 +36,10 @@ public:
     void setOnScreen(const RunningApp& app, bool onScreen);
     // Open requests wait until the test completes them (launches take time).
     void completePendingOpens();
+    // Like a window manager that never confirms anything, the fake runs whenUnhidden()
+    // completions only when the test says the unhides have landed.
+    void confirmUnhides();
+    std::size_t unhideWaiterCount() const { return m_unhideWaiters.size(); }
     std::size_t pendingOpenCount() const { return m_pendingOpens.size(); }
 
     void forceHide(const RunningApp& app);
@@ -45,6 +49,7 @@ public:
     std::vector<RunningApp> runningApplications() const override;
     bool hide(const RunningApp& app) override;
     void unhide(const RunningApp& app) override;
+    void whenUnhidden(Completion done) override;
     bool isHidden(const RunningApp& app) const override;
     bool isTerminated(const RunningApp& app) const override;
     std::set<qint64> pidsWithWindowsOnScreen() const override;
@@ -64,6 +69,7 @@ private:
     std::map<quint64, State> m_apps;
     quint64 m_nextHandle = 1;
     std::vector<std::pair<InstalledApp, Completion>> m_pendingOpens;
+    std::vector<Completion> m_unhideWaiters;
 };
 
 } // namespace corvane

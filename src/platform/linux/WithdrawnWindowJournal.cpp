@@ -33,9 +33,12 @@ QString WithdrawnWindowJournal::defaultPath(const QString& displayName) {
     return state + QLatin1String("/corvane/withdrawn-windows-") + display;
 }
 
-void WithdrawnWindowJournal::add(quint32 window, const QString& wmClass) {
+bool WithdrawnWindowJournal::add(quint32 window, const QString& wmClass) {
     m_windows[window] = wmClass;
-    save();
+    if (save())
+        return true;
+    m_windows.erase(window);
+    return false;
 }
 
 void WithdrawnWindowJournal::remove(quint32 window) {
@@ -50,18 +53,16 @@ void WithdrawnWindowJournal::clear() {
     save();
 }
 
-void WithdrawnWindowJournal::save() const {
-    if (m_windows.empty()) {
-        QFile::remove(m_path);
-        return;
-    }
+bool WithdrawnWindowJournal::save() const {
+    if (m_windows.empty())
+        return QFile::remove(m_path) || !QFile::exists(m_path);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        return;
+        return false;
     for (const auto& [window, wmClass] : m_windows)
         file.write(QStringLiteral("%1 %2\n").arg(window, 0, 16).arg(wmClass).toUtf8());
-    file.commit();
+    return file.commit();
 }
 
 } // namespace corvane::x11

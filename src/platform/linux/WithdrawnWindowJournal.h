@@ -17,12 +17,13 @@ public:
     static QString defaultPath(const QString& displayName);
 
     const std::map<quint32, QString>& windows() const { return m_windows; }
-    void add(quint32 window, const QString& wmClass);
+    // False when the journal could not be written: the window is not in it then.
+    bool add(quint32 window, const QString& wmClass);
     void remove(quint32 window);
     void clear();
 
 private:
-    void save() const;
+    bool save() const;
 
     QString m_path;
     std::map<quint32, QString> m_windows;

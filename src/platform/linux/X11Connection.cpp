@@ -81,6 +81,8 @@ void X11Connection::internAtoms() {
         {&Atoms::gtkApplicationId, "_GTK_APPLICATION_ID"},
         {&Atoms::kdeNetWmDesktopFile, "_KDE_NET_WM_DESKTOP_FILE"},
         {&Atoms::corvaneTimestamp, "_CORVANE_TIMESTAMP"},
+        {&Atoms::corvaneHidden, "_CORVANE_HIDDEN"},
+        {&Atoms::netSupported, "_NET_SUPPORTED"},
     };
     // Send every request before reading any reply: one round trip for all of them.
     std::vector<xcb_intern_atom_cookie_t> cookies;
@@ -158,6 +160,7 @@ void X11Connection::processEvents() {
         raw->response_type = static_cast<quint8>(raw->response_type & 0x7F);
         emit event(raw);
     }
+    emit drained();
 }
 
 void X11Connection::sync() {

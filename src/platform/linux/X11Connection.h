@@ -29,7 +29,8 @@ struct Atoms {
         netWmState, netWmStateHidden, netWmStateSkipTaskbar, netWmWindowType, netWmWindowTypeNormal,
         netWmWindowTypeDialog, netWmWindowTypeDock, netWmWindowTypeDesktop, netWmWindowTypeSplash,
         netWmWindowTypeUtility, netWmWindowTypeToolbar, netWmWindowTypeMenu, wmState, wmChangeState,
-        wmClientLeader, utf8String, gtkApplicationId, kdeNetWmDesktopFile, corvaneTimestamp;
+        wmClientLeader, utf8String, gtkApplicationId, kdeNetWmDesktopFile, corvaneTimestamp,
+        corvaneHidden, netSupported;
 };
 
 // Corvane's own connection to the X server. Its event mask on any window is its own, so
@@ -73,6 +74,9 @@ signals:
     // Every event, with the "sent" bit cleared from its response type. Errors of
     // requests for windows that vanished arrive here too, as type 0; most ignore them.
     void event(const xcb_generic_event_t* event);
+    // Every event received so far has been handled: a good moment to act on a burst of
+    // them at once.
+    void drained();
 
 private:
     X11Connection(xcb_connection_t* connection, int screen, std::string displayName);

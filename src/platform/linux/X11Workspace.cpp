@@ -1,6 +1,7 @@
 #include "platform/linux/X11Workspace.h"
 
 #include "platform/linux/ExecCommand.h"
+#include "platform/linux/WindowManagerProbe.h"
 #include "platform/linux/WithdrawnWindowJournal.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/XdgApplicationCatalog.h"
@@ -12,6 +13,7 @@
 #include <xcb/res.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace corvane::x11 {
 
@@ -25,13 +27,6 @@ constexpr Scheduler::Duration kActivationWait = 300ms;
 constexpr Scheduler::Duration kLaunchWait = 8s;
 // Following transient-for and group-leader links stops after this many steps (cycles).
 constexpr int kMaxOwnerDepth = 8;
-
-constexpr Scheduler::Duration kRestoreCheck = 150ms;
-
-constexpr quint32 kNormalState = 1;
-constexpr quint32 kIconicState = 3;
-constexpr quint32 kStateRemove = 0;
-constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 
 QString propertyText(xcb_get_property_reply_t* property) {
     if (!property || property->format != 8)
@@ -117,7 +112,8 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
     , m_x(connection)
     , m_catalog(catalog)
     , m_scheduler(scheduler)
-    , m_journal(std::make_unique<WithdrawnWindowJournal>(
+    , m_visibility(std::make_unique<WindowVisibility>(
+          connection, scheduler,
           WithdrawnWindowJournal::defaultPath(QString::fromStdString(connection.displayName())))) {
     const auto* extension = xcb_get_extension_data(m_x.get(), &xcb_res_id);
     m_hasXRes = extension && extension->present;
@@ -128,18 +124,34 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
         regroup();
     });
     connect(&m_x, &X11Connection::event, this, &X11Workspace::onEvent);
+    // A window that dies while withdrawn leaves its application (and its ID may soon
+    // name someone else's window).
+    connect(m_visibility.get(), &WindowVisibility::withdrawnWindowDestroyed, this,
+            [this](xcb_window_t window) {
+                m_windows.erase(window);
+                regroup();
+            });
 
-    restoreWithdrawn();
+    m_probe = std::make_unique<WindowManagerProbe>(connection, scheduler);
+    connect(m_probe.get(), &WindowManagerProbe::learned, this, [this](RestoreMethod method) {
+        m_windowManagerKnown = true;
+        setRestoreMethod(method);
+    });
+    connect(m_probe.get(), &WindowManagerProbe::gaveUp, this,
+            [this] { m_windowManagerKnown = true; });
+
     refreshClientList();
     refreshActiveWindow();
 }
 
-X11Workspace::~X11Workspace() {
-    // Quitting gives back what the stronger hide took; a crash leaves it to the next start.
-    for (const auto& [window, wmClass] : m_journal->windows())
-        xcb_map_window(m_x.get(), window);
-    m_x.flush();
-    m_journal->clear();
+X11Workspace::~X11Workspace() = default;
+
+RestoreMethod X11Workspace::restoreMethod() const {
+    return m_visibility->restoreMethod();
+}
+
+void X11Workspace::setRestoreMethod(RestoreMethod method) {
+    m_visibility->setRestoreMethod(method);
 }
 
 void X11Workspace::rebuildMatcher() {
@@ -151,17 +163,6 @@ void X11Workspace::rebuildMatcher() {
 }
 
 void X11Workspace::onEvent(const xcb_generic_event_t* event) {
-    if (event->response_type == XCB_DESTROY_NOTIFY) {
-        // Only withdrawn windows are watched for this: one that dies while withdrawn
-        // leaves its application (and its ID may soon name someone else's window).
-        const auto* destroyed = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-        if (m_journal->windows().count(destroyed->window) != 0) {
-            m_journal->remove(destroyed->window);
-            m_windows.erase(destroyed->window);
-            regroup();
-        }
-        return;
-    }
     if (event->response_type != XCB_PROPERTY_NOTIFY)
         return;
     const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
@@ -181,12 +182,12 @@ void X11Workspace::refreshClientList() {
     for (const xcb_window_t window : list) {
         if (m_windows.count(window) == 0)
             added.push_back(window);
-        // A withdrawn window the application mapped again is managed once more.
-        m_journal->remove(window);
+        else
+            m_visibility->listed(window);
     }
     // Withdrawn windows leave the list but still belong to their application.
     std::erase_if(m_windows, [&](const auto& entry) {
-        return listed.count(entry.first) == 0 && m_journal->windows().count(entry.first) == 0;
+        return listed.count(entry.first) == 0 && !m_visibility->forget(entry.first);
     });
     readNewWindows(added);
     regroup();
@@ -226,6 +227,7 @@ void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
     }
 
     const qint64 ownPid = QCoreApplication::applicationPid();
+    std::vector<xcb_window_t> followed;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const Cookies& k = cookies[i];
         // A window that vanished meanwhile answers with errors: it is simply not added.
@@ -286,8 +288,10 @@ void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
         const bool skipTaskbar =
             std::find(states.begin(), states.end(), atoms.netWmStateSkipTaskbar) != states.end();
         window.normal = normalType && !skipTaskbar;
+        followed.push_back(window.id);
         m_windows.emplace(window.id, std::move(window));
     }
+    m_visibility->follow(followed);
     // Matching may read /proc: once per new window, after the round trip.
     matchWindows(windows);
 }
@@ -416,102 +420,26 @@ std::vector<xcb_window_t> X11Workspace::windowsOf(const RunningApp& app, bool no
     return result;
 }
 
-std::vector<quint32> X11Workspace::wmStates(const std::vector<xcb_window_t>& windows) const {
-    std::vector<xcb_get_property_cookie_t> cookies;
-    cookies.reserve(windows.size());
-    for (const xcb_window_t window : windows)
-        cookies.push_back(
-            xcb_get_property(m_x.get(), 0, window, m_x.atoms().wmState, m_x.atoms().wmState, 0, 2));
-    std::vector<quint32> states;
-    states.reserve(windows.size());
-    for (const auto cookie : cookies) {
-        const auto values =
-            propertyValues(reply(xcb_get_property_reply(m_x.get(), cookie, nullptr)).get());
-        // No WM_STATE: withdrawn, or the window is gone.
-        states.push_back(values.empty() ? 0 : values.front());
-    }
-    m_x.processEventsSoon();
-    return states;
-}
-
 bool X11Workspace::hide(const RunningApp& app) {
     if (m_apps.count(app.handle) == 0)
         return false;
-    for (const xcb_window_t window : windowsOf(app, true)) {
-        // A newer hide wins over a restore that has not been confirmed yet.
-        m_restoring.erase(window);
-        if (m_journal->windows().count(window) == 0)
-            m_x.sendToRoot(window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
-    }
-    m_x.flush();
+    m_visibility->minimise(windowsOf(app, true));
     return true;
 }
 
 void X11Workspace::unhide(const RunningApp& app) {
-    const auto windows = windowsOf(app, false);
-    const auto states = wmStates(windows);
-    const quint64 serial = ++m_activationCounter;
-    std::vector<xcb_window_t> restoring;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (m_journal->windows().count(windows[i]) != 0) {
-            xcb_map_window(m_x.get(), windows[i]);
-            m_journal->remove(windows[i]);
-        } else if (states[i] == kIconicState && m_restoreInPlace == RestoreInPlace::Ignored) {
-            xcb_map_window(m_x.get(), windows[i]);
-        } else if (states[i] == kIconicState) {
-            // Mapping an iconic window restores it too (ICCCM), but window managers
-            // treat that as a request to activate it, and an unhide must not change
-            // which window is active. Asking to drop the hidden state restores it in place.
-            m_x.sendToRoot(windows[i], m_x.atoms().netWmState,
-                           {kStateRemove, m_x.atoms().netWmStateHidden, 0, 2, 0});
-            restoring.push_back(windows[i]);
-        }
-    }
-    m_x.flush();
-    if (restoring.empty() || m_restoreInPlace != RestoreInPlace::Unknown)
-        return;
-    // Some window managers keep the hidden state to themselves. The first restore tells
-    // which kind runs here: if nothing came back, map the windows (now and from then on).
-    // Learning it once keeps a window the user minimises right after a switch minimised.
-    for (const xcb_window_t window : restoring)
-        m_restoring[window] = serial;
-    m_scheduler.after(kRestoreCheck, this, [this, restoring, serial] {
-        std::vector<xcb_window_t> pending;
-        for (const xcb_window_t window : restoring) {
-            const auto it = m_restoring.find(window);
-            if (it != m_restoring.end() && it->second == serial) {
-                m_restoring.erase(it);
-                pending.push_back(window);
-            }
-        }
-        if (pending.empty())
-            return;
-        const auto pendingStates = wmStates(pending);
-        if (m_restoreInPlace == RestoreInPlace::Unknown) {
-            const bool restored = std::any_of(pendingStates.begin(), pendingStates.end(),
-                                              [](quint32 state) { return state == kNormalState; });
-            m_restoreInPlace = restored ? RestoreInPlace::Honoured : RestoreInPlace::Ignored;
-        }
-        if (m_restoreInPlace != RestoreInPlace::Ignored)
-            return;
-        for (std::size_t i = 0; i < pending.size(); ++i)
-            if (pendingStates[i] == kIconicState)
-                xcb_map_window(m_x.get(), pending[i]);
-        m_x.flush();
-    });
+    m_visibility->restore(windowsOf(app, false));
+}
+
+void X11Workspace::whenUnhidden(Completion done) {
+    m_visibility->whenRestored(std::move(done));
 }
 
 bool X11Workspace::isHidden(const RunningApp& app) const {
     const auto windows = windowsOf(app, true);
-    if (windows.empty())
-        return false;
-    const auto states = wmStates(windows);
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const bool withdrawn = m_journal->windows().count(windows[i]) != 0;
-        if (!withdrawn && states[i] != kIconicState && states[i] != 0)
-            return false;
-    }
-    return true;
+    return !windows.empty() && std::all_of(windows.begin(), windows.end(), [&](xcb_window_t id) {
+        return m_visibility->isHidden(id);
+    });
 }
 
 bool X11Workspace::isTerminated(const RunningApp& app) const {
@@ -519,36 +447,10 @@ bool X11Workspace::isTerminated(const RunningApp& app) const {
 }
 
 std::set<qint64> X11Workspace::pidsWithWindowsOnScreen() const {
-    const auto current =
-        m_x.cardinals(m_x.root(), m_x.atoms().netCurrentDesktop, XCB_ATOM_CARDINAL);
-    std::vector<xcb_window_t> windows;
-    for (const auto& [id, window] : m_windows)
-        if (window.normal && window.pid > 0)
-            windows.push_back(id);
-
-    std::vector<xcb_get_window_attributes_cookie_t> attributes;
-    std::vector<xcb_get_property_cookie_t> desktops;
-    for (const xcb_window_t window : windows) {
-        attributes.push_back(xcb_get_window_attributes(m_x.get(), window));
-        desktops.push_back(xcb_get_property(m_x.get(), 0, window, m_x.atoms().netWmDesktop,
-                                            XCB_ATOM_CARDINAL, 0, 1));
-    }
-    const auto states = wmStates(windows);
     std::set<qint64> pids;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        auto attribute = reply(xcb_get_window_attributes_reply(m_x.get(), attributes[i], nullptr));
-        const auto desktop =
-            propertyValues(reply(xcb_get_property_reply(m_x.get(), desktops[i], nullptr)).get());
-        if (!attribute || attribute->map_state != XCB_MAP_STATE_VIEWABLE)
-            continue;
-        if (states[i] == kIconicState)
-            continue;
-        const bool onCurrentDesktop = desktop.empty() || current.empty() ||
-                                      desktop.front() == kAllDesktops ||
-                                      desktop.front() == current.front();
-        if (onCurrentDesktop)
-            pids.insert(m_windows.at(windows[i]).pid);
-    }
+    for (const auto& [id, window] : m_windows)
+        if (window.normal && window.pid > 0 && m_visibility->isOnScreen(id))
+            pids.insert(window.pid);
     return pids;
 }
 
@@ -569,7 +471,7 @@ void X11Workspace::open(const InstalledApp& app, Completion completion) {
     // (A window manager may leave an iconified window marked active.)
     if (const auto active = m_windows.find(m_activeWindow);
         active != m_windows.end() && active->second.app == running->app.handle &&
-        wmStates({m_activeWindow}).front() != kIconicState) {
+        !m_visibility->isMinimised(m_activeWindow)) {
         if (completion)
             m_scheduler.soon(this, std::move(completion));
         return;
@@ -581,26 +483,19 @@ void X11Workspace::open(const InstalledApp& app, Completion completion) {
 }
 
 void X11Workspace::activate(const App& app) {
-    // The most recently active normal window, else any window of the application.
+    // The most recently active of its windows on screen, so a window the user minimised
+    // stays minimised; else the most recently active normal window; else any.
+    const auto rank = [&](const Window& window) {
+        return std::tuple(m_visibility->isOnScreen(window.id), window.normal, window.lastActive);
+    };
     xcb_window_t target = 0;
-    bool targetNormal = false;
-    quint64 latest = 0;
-    for (const xcb_window_t id : app.windows) {
-        const Window& window = m_windows.at(id);
-        const bool better = target == 0 || (window.normal && !targetNormal) ||
-                            (window.normal == targetNormal && window.lastActive > latest);
-        if (better) {
+    for (const xcb_window_t id : app.windows)
+        if (target == 0 || rank(m_windows.at(id)) > rank(m_windows.at(target)))
             target = id;
-            targetNormal = window.normal;
-            latest = window.lastActive;
-        }
-    }
     if (target == 0)
         return;
-    if (m_journal->windows().count(target) != 0) {
-        xcb_map_window(m_x.get(), target);
-        m_journal->remove(target);
-    }
+    if (m_visibility->isWithdrawn(target))
+        m_visibility->restore({target});
     // Source 2: the request comes from the user through a pager-like tool, with the
     // server's current time, so focus-stealing prevention lets it through.
     m_x.sendToRoot(target, m_x.atoms().netActiveWindow,
@@ -689,32 +584,8 @@ void X11Workspace::finishOpens(const RunningApp& app) {
 }
 
 void X11Workspace::forceHide(const RunningApp& app) {
-    for (const xcb_window_t window : windowsOf(app, true)) {
-        if (m_journal->windows().count(window) != 0)
-            continue;
-        const Window& facts = m_windows.at(window);
-        // Journal first: should Corvane die right after the unmap, the next start still
-        // knows to bring the window back.
-        m_journal->add(window, facts.facts.windowClass);
-        const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_x.get(), window, XCB_CW_EVENT_MASK, &mask);
-        xcb_unmap_window(m_x.get(), window);
-    }
-    m_x.flush();
-}
-
-void X11Workspace::restoreWithdrawn() {
-    const auto journaled = m_journal->windows();
-    for (const auto& [window, wmClass] : journaled) {
-        auto property = reply(xcb_get_property_reply(
-            m_x.get(),
-            xcb_get_property(m_x.get(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024),
-            nullptr));
-        if (property && wmClassNames(property.get()).second == wmClass)
-            xcb_map_window(m_x.get(), window);
-    }
-    m_journal->clear();
-    m_x.flush();
+    for (const xcb_window_t window : windowsOf(app, true))
+        m_visibility->withdraw(window, m_windows.at(window).facts.windowClass);
 }
 
 QString X11Workspace::windowTitle(xcb_window_t window) const {
@@ -740,7 +611,6 @@ std::vector<X11Workspace::AppReport> X11Workspace::report() {
                 entry.name = installed->displayName;
         }
         entry.hidden = isHidden(app.app);
-        const auto states = wmStates(app.windows);
         for (std::size_t i = 0; i < app.windows.size(); ++i) {
             const Window& window = m_windows.at(app.windows[i]);
             const Window* owner = ownerOf(window);
@@ -752,7 +622,7 @@ std::vector<X11Workspace::AppReport> X11Workspace::report() {
             line.rule = (owner ? *owner : window).match.rule;
             line.owner = owner ? owner->id : 0;
             line.normal = window.normal;
-            line.iconic = states[i] == kIconicState;
+            line.iconic = m_visibility->isMinimised(window.id);
             entry.windows.push_back(line);
         }
         reports.push_back(std::move(entry));

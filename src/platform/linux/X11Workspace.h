@@ -3,6 +3,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 #include "platform/linux/WindowMatcher.h"
+#include "platform/linux/WindowVisibility.h"
 
 #include <xcb/xcb.h>
 
@@ -19,12 +20,14 @@ class XdgApplicationCatalog;
 namespace corvane::x11 {
 
 class X11Connection;
-class WithdrawnWindowJournal;
+class WindowManagerProbe;
+class WindowVisibility;
 
 // Running applications on an X11 desktop with an EWMH window manager: the managed
 // top-level windows (_NET_CLIENT_LIST), each matched to a desktop-file ID and grouped by
-// application and process. Hiding iconifies, unhiding maps the iconified windows again,
-// activation goes through _NET_ACTIVE_WINDOW. Corvane's own windows are never listed.
+// application and process. Hiding minimises and unhiding restores their windows
+// (WindowVisibility), activation goes through _NET_ACTIVE_WINDOW. Corvane's own windows
+// are never listed.
 class X11Workspace final : public Workspace {
     Q_OBJECT
 public:
@@ -55,9 +58,16 @@ public:
     // Corvane, should it crash first — maps them again.
     void forceHide(const RunningApp& app);
 
+    // How windows come back: learned from the window manager at start-up.
+    RestoreMethod restoreMethod() const;
+    void setRestoreMethod(RestoreMethod method);
+    // Whether learning it is over.
+    bool knowsWindowManager() const { return m_windowManagerKnown; }
+
     std::vector<RunningApp> runningApplications() const override;
     bool hide(const RunningApp& app) override;
     void unhide(const RunningApp& app) override;
+    void whenUnhidden(Completion done) override;
     bool isHidden(const RunningApp& app) const override;
     bool isTerminated(const RunningApp& app) const override;
     std::set<qint64> pidsWithWindowsOnScreen() const override;
@@ -77,34 +87,28 @@ private:
     void regroup();
     const Window* ownerOf(const Window& window) const;
     std::vector<xcb_window_t> windowsOf(const RunningApp& app, bool normalOnly) const;
-    std::vector<quint32> wmStates(const std::vector<xcb_window_t>& windows) const;
     void activate(const App& app);
     void launch(const InstalledApp& app, Completion completion);
     void expireOpenAfter(quint64 serial, Scheduler::Duration wait);
     void finishOpens(const RunningApp& app);
-    void restoreWithdrawn();
     QString windowTitle(xcb_window_t window) const;
 
     X11Connection& m_x;
     const xdg::XdgApplicationCatalog& m_catalog;
     Scheduler& m_scheduler;
     std::unique_ptr<WindowMatcher> m_matcher;
-    std::unique_ptr<WithdrawnWindowJournal> m_journal;
+    std::unique_ptr<WindowVisibility> m_visibility;
+    std::unique_ptr<WindowManagerProbe> m_probe;
     std::map<xcb_window_t, Window> m_windows;
     std::map<quint64, App> m_apps;
     std::map<std::pair<std::string, qint64>, quint64> m_appHandles;
     std::map<qint64, std::string> m_launchedPids;
-    // Whether the window manager restores a window when asked to drop its hidden state,
-    // as learned from the first unhide.
-    enum class RestoreInPlace { Unknown, Honoured, Ignored };
-    RestoreInPlace m_restoreInPlace = RestoreInPlace::Unknown;
-    // Iconic windows asked to restore while that is still being learned.
-    std::map<xcb_window_t, quint64> m_restoring;
     std::vector<PendingOpen> m_pendingOpens;
     quint64 m_nextHandle = 1;
     quint64 m_activationCounter = 0;
     xcb_window_t m_activeWindow = 0;
     bool m_hasXRes = false;
+    bool m_windowManagerKnown = false;
 };
 
 } // namespace corvane::x11

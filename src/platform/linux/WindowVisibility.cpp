@@ -1,0 +1,512 @@
+#include "platform/linux/WindowVisibility.h"
+
+#include "platform/linux/WithdrawnWindowJournal.h"
+#include "platform/linux/X11Connection.h"
+
+#include <algorithm>
+
+namespace corvane::x11 {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a request of Corvane's counts as on its way. Until then a window's state may
+// be older than the request, and a restore insists: an iconify that lands after it (or a
+// map that found the window still mapped) is undone. After it, a change Corvane did not
+// ask for is the user's.
+constexpr Scheduler::Duration kRequestWait = 1s;
+
+constexpr quint32 kIconicState = 3;
+constexpr quint32 kStateRemove = 0;
+constexpr quint32 kStateAdd = 1;
+constexpr quint32 kSourcePager = 2;
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+
+std::vector<quint32> values32(xcb_get_property_reply_t* property) {
+    if (!property || property->format != 32)
+        return {};
+    const auto* values = static_cast<const quint32*>(xcb_get_property_value(property));
+    return {values, values + xcb_get_property_value_length(property) / 4};
+}
+
+// Whether an event was generated after the server handled request `request` of ours:
+// an event carries the 16-bit sequence number of the last request handled.
+bool generatedAfter(quint16 eventSequence, unsigned request) {
+    return static_cast<qint16>(static_cast<quint16>(eventSequence - request)) >= 0;
+}
+
+} // namespace
+
+struct WindowVisibility::State {
+    // What the window manager shows.
+    bool hiddenState = false; // _NET_WM_STATE_HIDDEN
+    quint32 wmState = 0;      // WM_STATE: 1 normal, 3 iconic, 0 none
+    std::optional<quint32> desktop;
+    bool mapped = false;
+    // Corvane minimised it and has not restored it since (mirrors the window's mark).
+    bool marked = false;
+    // When Corvane last asked the window manager to minimise or restore it.
+    std::optional<Scheduler::Duration> lastRequest;
+    // A restore asked for and not yet seen to land.
+    bool restoreSent = false;
+    // The last request was a restore: seen minimised while it is recent, restore again.
+    bool insistOnRestore = false;
+    // Restore once the user goes to the window's desktop.
+    bool restoreOnItsDesktop = false;
+    // In the window manager's client list (withdrawn windows leave it).
+    bool managed = true;
+    // Withdrawn, and to be mapped again once the window manager has let go of it.
+    bool mapWhenUnmanaged = false;
+    // Withdrawn and mapped again, not yet back in the client list: still its
+    // application's window meanwhile.
+    bool rejoining = false;
+    unsigned withdrawRequest = 0;
+};
+
+WindowVisibility::WindowVisibility(X11Connection& connection, Scheduler& scheduler,
+                                   const QString& journalPath, QObject* parent)
+    : QObject(parent)
+    , m_x(connection)
+    , m_scheduler(scheduler)
+    , m_journal(std::make_unique<WithdrawnWindowJournal>(journalPath)) {
+    const Atoms& atoms = m_x.atoms();
+    const auto supported = m_x.cardinals(m_x.root(), atoms.netSupported, XCB_ATOM_ATOM);
+    m_hiddenStateKept = supported.empty() || std::find(supported.begin(), supported.end(),
+                                                       atoms.netWmStateHidden) != supported.end();
+    if (const auto current = m_x.cardinals(m_x.root(), atoms.netCurrentDesktop, XCB_ATOM_CARDINAL);
+        !current.empty())
+        m_currentDesktop = current.front();
+    connect(&m_x, &X11Connection::event, this, &WindowVisibility::onEvent);
+    connect(&m_x, &X11Connection::drained, this, &WindowVisibility::readDirtyStates);
+    restoreJournaled();
+}
+
+WindowVisibility::~WindowVisibility() {
+    for (const auto& [window, wmClass] : m_journal->windows())
+        xcb_map_window(m_x.get(), window);
+    m_x.flush();
+    m_journal->clear();
+}
+
+void WindowVisibility::restoreJournaled() {
+    const auto journaled = m_journal->windows();
+    for (const auto& [window, wmClass] : journaled) {
+        // After an X server restart the ID may name someone else's window.
+        auto property = reply(xcb_get_property_reply(
+            m_x.get(),
+            xcb_get_property(m_x.get(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024),
+            nullptr));
+        if (!property || property->format != 8)
+            continue;
+        const auto* data = static_cast<const char*>(xcb_get_property_value(property.get()));
+        const QList<QByteArray> names =
+            QByteArray(data, xcb_get_property_value_length(property.get())).split('\0');
+        if (QString::fromUtf8(names.value(1)) == wmClass)
+            xcb_map_window(m_x.get(), window);
+    }
+    m_journal->clear();
+    m_x.flush();
+}
+
+void WindowVisibility::setRestoreMethod(RestoreMethod method) {
+    if (method == m_method)
+        return;
+    m_method = method;
+    // Restores asked for the other way may never land: ask again.
+    for (auto& [window, state] : m_states)
+        if (state.restoreSent && minimised(state))
+            sendRestore(window, state);
+    m_x.flush();
+}
+
+void WindowVisibility::follow(const std::vector<xcb_window_t>& windows) {
+    const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // Events first, then the state: nothing that changes in between is missed.
+    for (const xcb_window_t window : windows)
+        xcb_change_window_attributes(m_x.get(), window, XCB_CW_EVENT_MASK, &mask);
+    readStates(windows, true);
+}
+
+bool WindowVisibility::forget(xcb_window_t window) {
+    const auto it = m_states.find(window);
+    if (isWithdrawn(window)) {
+        if (it != m_states.end()) {
+            it->second.managed = false;
+            if (std::exchange(it->second.mapWhenUnmanaged, false))
+                mapWithdrawn(window);
+        }
+        return true;
+    }
+    if (it != m_states.end() && it->second.rejoining) {
+        it->second.managed = false;
+        return true;
+    }
+    m_states.erase(window);
+    runWaitersIfRestored();
+    return false;
+}
+
+void WindowVisibility::listed(xcb_window_t window) {
+    if (const auto it = m_states.find(window); it != m_states.end() && !it->second.managed) {
+        it->second.managed = true;
+        it->second.rejoining = false;
+    }
+}
+
+void WindowVisibility::mapWithdrawn(xcb_window_t window) {
+    xcb_map_window(m_x.get(), window);
+    m_x.flush();
+    rejoin(window);
+}
+
+void WindowVisibility::rejoin(xcb_window_t window) {
+    m_journal->remove(window);
+    if (const auto it = m_states.find(window); it != m_states.end())
+        it->second.rejoining = true;
+}
+
+void WindowVisibility::readStates(const std::vector<xcb_window_t>& windows, bool first) {
+    if (windows.empty())
+        return;
+    xcb_connection_t* c = m_x.get();
+    const Atoms& atoms = m_x.atoms();
+    struct Cookies {
+        xcb_get_property_cookie_t netState, wmState, desktop, mark;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    std::vector<Cookies> cookies;
+    cookies.reserve(windows.size());
+    for (const xcb_window_t window : windows) {
+        Cookies k{};
+        k.netState = xcb_get_property(c, 0, window, atoms.netWmState, XCB_ATOM_ATOM, 0, 64);
+        k.wmState = xcb_get_property(c, 0, window, atoms.wmState, atoms.wmState, 0, 2);
+        k.desktop = xcb_get_property(c, 0, window, atoms.netWmDesktop, XCB_ATOM_CARDINAL, 0, 1);
+        if (first) {
+            k.mark = xcb_get_property(c, 0, window, atoms.corvaneHidden, XCB_ATOM_CARDINAL, 0, 1);
+            k.attributes = xcb_get_window_attributes(c, window);
+        }
+        cookies.push_back(k);
+    }
+    std::vector<xcb_window_t> read;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const Cookies& k = cookies[i];
+        const auto fetch = [c](xcb_get_property_cookie_t cookie) {
+            return reply(xcb_get_property_reply(c, cookie, nullptr));
+        };
+        auto netState = fetch(k.netState);
+        auto wmState = fetch(k.wmState);
+        auto desktop = fetch(k.desktop);
+        Reply<xcb_get_property_reply_t> mark(nullptr, &std::free);
+        Reply<xcb_get_window_attributes_reply_t> attributes(nullptr, &std::free);
+        if (first) {
+            mark = fetch(k.mark);
+            attributes = reply(xcb_get_window_attributes_reply(c, k.attributes, nullptr));
+        }
+        const auto existing = m_states.find(windows[i]);
+        // A window that vanished meanwhile answers with errors.
+        if ((first && !attributes) || (!first && existing == m_states.end()))
+            continue;
+        State& state = first ? m_states[windows[i]] : existing->second;
+        const auto states = values32(netState.get());
+        state.hiddenState =
+            std::find(states.begin(), states.end(), atoms.netWmStateHidden) != states.end();
+        const auto wm = values32(wmState.get());
+        state.wmState = wm.empty() ? 0 : wm.front();
+        const auto onDesktop = values32(desktop.get());
+        state.desktop = onDesktop.empty() ? std::nullopt : std::optional(onDesktop.front());
+        if (first) {
+            state.marked = !values32(mark.get()).empty();
+            state.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+        }
+        read.push_back(windows[i]);
+    }
+    for (const xcb_window_t window : read)
+        settle(window, m_states.at(window));
+    m_x.flush();
+    m_x.processEventsSoon();
+    runWaitersIfRestored();
+}
+
+void WindowVisibility::readDirtyStates() {
+    if (m_dirty.empty())
+        return;
+    std::vector<xcb_window_t> dirty = std::move(m_dirty);
+    m_dirty.clear();
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    readStates(dirty, false);
+}
+
+void WindowVisibility::onEvent(const xcb_generic_event_t* event) {
+    const Atoms& atoms = m_x.atoms();
+    switch (event->response_type) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window == m_x.root()) {
+            if (notify->atom != atoms.netCurrentDesktop)
+                return;
+            const auto current =
+                m_x.cardinals(m_x.root(), atoms.netCurrentDesktop, XCB_ATOM_CARDINAL);
+            m_currentDesktop = current.empty() ? std::nullopt : std::optional(current.front());
+            m_x.processEventsSoon();
+            restoreOnCurrentDesktop();
+            return;
+        }
+        if (m_states.count(notify->window) == 0 ||
+            (notify->atom != atoms.netWmState && notify->atom != atoms.wmState &&
+             notify->atom != atoms.netWmDesktop))
+            return;
+        // Read once for a burst of changes (an iconify changes two properties), before
+        // anything that the same burst set off looks at them.
+        m_dirty.push_back(notify->window);
+        return;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        const auto it = m_states.find(notify->window);
+        if (it == m_states.end())
+            return;
+        it->second.mapped = true;
+        // Mapped again after Corvane withdrew it (by the application itself): on screen,
+        // so no longer Corvane's to bring back.
+        if (isWithdrawn(notify->window) &&
+            generatedAfter(notify->sequence, it->second.withdrawRequest))
+            rejoin(notify->window);
+        return;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+        if (const auto it = m_states.find(notify->window); it != m_states.end())
+            it->second.mapped = false;
+        return;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+        const bool withdrawn = isWithdrawn(notify->window);
+        m_journal->remove(notify->window);
+        if (m_states.erase(notify->window) != 0)
+            runWaitersIfRestored();
+        if (withdrawn)
+            emit withdrawnWindowDestroyed(notify->window);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void WindowVisibility::settle(xcb_window_t window, State& state) {
+    if (minimised(state)) {
+        // An iconify of Corvane's that the window manager handled after the restore.
+        if (state.insistOnRestore && recent(state))
+            sendRestore(window, state);
+        return;
+    }
+    // On screen, by Corvane's restore or the user's hand: Corvane's hide is over. (While
+    // an iconify of Corvane's is on its way, the window is not back: it is not gone yet.)
+    if (state.restoreSent || !recent(state)) {
+        state.restoreSent = false;
+        setMark(window, state, false);
+    }
+}
+
+void WindowVisibility::sendRestore(xcb_window_t window, State& state) {
+    if (m_method == RestoreMethod::Map) {
+        if (!onCurrentDesktop(state)) {
+            state.restoreOnItsDesktop = true;
+            return;
+        }
+        xcb_map_window(m_x.get(), window);
+    } else {
+        m_x.sendToRoot(window, m_x.atoms().netWmState,
+                       {kStateRemove, m_x.atoms().netWmStateHidden, 0, kSourcePager, 0});
+    }
+    state.restoreSent = true;
+    state.insistOnRestore = true;
+    state.lastRequest = m_scheduler.now();
+    expireLater();
+}
+
+void WindowVisibility::expireLater() {
+    if (m_expiryPosted)
+        return;
+    m_expiryPosted = true;
+    m_scheduler.after(kRequestWait, this, [this] { expireRequests(); });
+}
+
+void WindowVisibility::setMark(xcb_window_t window, State& state, bool marked) {
+    if (state.marked == marked)
+        return;
+    state.marked = marked;
+    if (marked) {
+        const quint32 one = 1;
+        xcb_change_property(m_x.get(), XCB_PROP_MODE_REPLACE, window, m_x.atoms().corvaneHidden,
+                            XCB_ATOM_CARDINAL, 32, 1, &one);
+    } else {
+        xcb_delete_property(m_x.get(), window, m_x.atoms().corvaneHidden);
+    }
+}
+
+bool WindowVisibility::minimised(const State& state) const {
+    return m_hiddenStateKept ? state.hiddenState : state.wmState == kIconicState;
+}
+
+bool WindowVisibility::recent(const State& state) const {
+    return state.lastRequest && m_scheduler.now() - *state.lastRequest < kRequestWait;
+}
+
+bool WindowVisibility::onCurrentDesktop(const State& state) const {
+    return !state.desktop || !m_currentDesktop || *state.desktop == kAllDesktops ||
+           *state.desktop == *m_currentDesktop;
+}
+
+bool WindowVisibility::isMinimised(xcb_window_t window) const {
+    const auto it = m_states.find(window);
+    return it != m_states.end() && minimised(it->second);
+}
+
+bool WindowVisibility::isWithdrawn(xcb_window_t window) const {
+    return m_journal->windows().count(window) != 0;
+}
+
+bool WindowVisibility::isHidden(xcb_window_t window) const {
+    const auto it = m_states.find(window);
+    if (it == m_states.end())
+        return false;
+    // Minimised windows are unmapped; one that is mapped anyway was mapped again by its
+    // application, whatever state the window manager left on it.
+    return !it->second.mapped && (isWithdrawn(window) || minimised(it->second));
+}
+
+bool WindowVisibility::isOnScreen(xcb_window_t window) const {
+    const auto it = m_states.find(window);
+    return it != m_states.end() && !isWithdrawn(window) && it->second.mapped &&
+           !minimised(it->second) && onCurrentDesktop(it->second);
+}
+
+void WindowVisibility::minimise(const std::vector<xcb_window_t>& windows) {
+    for (const xcb_window_t window : windows) {
+        const auto it = m_states.find(window);
+        if (it == m_states.end() || isWithdrawn(window))
+            continue;
+        State& state = it->second;
+        state.restoreOnItsDesktop = false;
+        // Minimised already, and no restore of Corvane's on its way: hidden by Corvane,
+        // or by the user (it stays unmarked then, and so minimised when its group shows).
+        if (minimised(state) && !state.restoreSent && (state.marked || !recent(state)))
+            continue;
+        state.restoreSent = false;
+        state.insistOnRestore = false;
+        setMark(window, state, true);
+        state.lastRequest = m_scheduler.now();
+        m_x.sendToRoot(window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
+        // Some window managers ignore the ICCCM request for a window on another desktop
+        // (it is Iconic in WM_STATE already there); they take EWMH's instead, and the
+        // others ignore that one.
+        if (!onCurrentDesktop(state))
+            m_x.sendToRoot(window, m_x.atoms().netWmState,
+                           {kStateAdd, m_x.atoms().netWmStateHidden, 0, kSourcePager, 0});
+    }
+    m_x.flush();
+    runWaitersIfRestored();
+}
+
+void WindowVisibility::restore(const std::vector<xcb_window_t>& windows) {
+    for (const xcb_window_t window : windows) {
+        const auto it = m_states.find(window);
+        if (it == m_states.end())
+            continue;
+        State& state = it->second;
+        if (isWithdrawn(window)) {
+            // Mapped while the window manager is still letting go of it, the window
+            // would end up on screen but unmanaged (ICCCM: wait for the withdrawal).
+            if (state.managed) {
+                state.mapWhenUnmanaged = true;
+                state.lastRequest = m_scheduler.now();
+                expireLater();
+            } else {
+                mapWithdrawn(window);
+            }
+            continue;
+        }
+        // Neither Corvane's to restore nor on its way to being hidden: on screen, or
+        // minimised by the user.
+        if (!state.marked && !recent(state))
+            continue;
+        if (!minimised(state) && !recent(state)) {
+            setMark(window, state, false); // the iconify never landed
+            continue;
+        }
+        sendRestore(window, state);
+    }
+    m_x.flush();
+}
+
+bool WindowVisibility::withdraw(xcb_window_t window, const QString& windowClass) {
+    const auto it = m_states.find(window);
+    if (it == m_states.end() || isWithdrawn(window) || !it->second.mapped ||
+        minimised(it->second) || !onCurrentDesktop(it->second))
+        return false;
+    // Journal first: should Corvane die right after the unmap, the next start still
+    // knows to bring the window back. No journal, no withdrawing.
+    if (!m_journal->add(window, windowClass))
+        return false;
+    it->second.withdrawRequest = xcb_unmap_window(m_x.get(), window).sequence;
+    // ICCCM's withdrawal: the unmap, and a synthetic UnmapNotify for the window manager.
+    xcb_unmap_notify_event_t notify{};
+    notify.response_type = XCB_UNMAP_NOTIFY;
+    notify.event = m_x.root();
+    notify.window = window;
+    xcb_send_event(m_x.get(), 0, m_x.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&notify));
+    m_x.flush();
+    return true;
+}
+
+void WindowVisibility::whenRestored(Completion done) {
+    m_waiters.push_back(std::move(done));
+    runWaitersIfRestored();
+}
+
+void WindowVisibility::runWaitersIfRestored() {
+    if (m_waiters.empty())
+        return;
+    if (std::any_of(m_states.begin(), m_states.end(),
+                    [](const auto& entry) { return entry.second.restoreSent; }))
+        return;
+    for (Completion& done : std::exchange(m_waiters, {}))
+        m_scheduler.soon(this, std::move(done));
+}
+
+void WindowVisibility::expireRequests() {
+    m_expiryPosted = false;
+    bool waiting = false;
+    for (auto& [window, state] : m_states) {
+        if (!recent(state)) {
+            // Not confirmed: the window manager said nothing.
+            state.restoreSent = false;
+            if (std::exchange(state.mapWhenUnmanaged, false))
+                mapWithdrawn(window);
+        }
+        waiting = waiting || state.restoreSent || state.mapWhenUnmanaged;
+    }
+    if (waiting)
+        expireLater();
+    runWaitersIfRestored();
+}
+
+void WindowVisibility::restoreOnCurrentDesktop() {
+    for (auto& [window, state] : m_states) {
+        if (!state.restoreOnItsDesktop || !onCurrentDesktop(state))
+            continue;
+        state.restoreOnItsDesktop = false;
+        if (minimised(state) && state.marked)
+            sendRestore(window, state);
+    }
+    m_x.flush();
+    runWaitersIfRestored();
+}
+
+} // namespace corvane::x11

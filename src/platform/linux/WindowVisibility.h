@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+
+#include <QObject>
+#include <QString>
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace corvane::x11 {
+
+class X11Connection;
+class WithdrawnWindowJournal;
+
+// How the window manager restores a minimised window without activating it.
+enum class RestoreMethod {
+    // Asking it to drop _NET_WM_STATE_HIDDEN (EWMH): in place, on the window's own desktop.
+    DropHiddenState,
+    // Mapping the window again (ICCCM). Window managers that only know this one may pull
+    // the window to the current desktop, so a window on another desktop waits until the
+    // user goes there.
+    Map,
+};
+
+// What the window manager shows of each client window, kept current from the window's
+// own events, and Corvane's requests to change it. Minimised means _NET_WM_STATE_HIDDEN:
+// several window managers mark every window on another desktop Iconic in WM_STATE.
+//
+// Never lose a window: a window Corvane minimises carries a mark (_CORVANE_HIDDEN, on
+// the window itself, so it outlives Corvane), and only marked windows are restored, so
+// what the user minimised stays minimised; requests are never skipped on a state that
+// may be older than a request still on its way, and a restore undoes an iconify of
+// Corvane's that lands after it; a withdrawn window is journaled on disk before it is
+// unmapped, and leaves the journal only once it is mapped again or destroyed.
+class WindowVisibility final : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void()>;
+
+    // Maps the windows that a previous run withdrew and journaled at `journalPath`.
+    WindowVisibility(X11Connection& connection, Scheduler& scheduler, const QString& journalPath,
+                     QObject* parent = nullptr);
+    // Quitting maps what was withdrawn; a crash leaves that to the next start.
+    ~WindowVisibility() override;
+
+    void setRestoreMethod(RestoreMethod method);
+    RestoreMethod restoreMethod() const { return m_method; }
+
+    // Starts following client windows (one round trip for all of them).
+    void follow(const std::vector<xcb_window_t>& windows);
+    // A window that left the client list: forgotten, unless Corvane withdrew it (it still
+    // belongs to its application then); returns whether it is still followed.
+    bool forget(xcb_window_t window);
+    // A followed window is in the client list (again).
+    void listed(xcb_window_t window);
+
+    bool isMinimised(xcb_window_t window) const;
+    bool isWithdrawn(xcb_window_t window) const;
+    // Minimised, or withdrawn and unmapped.
+    bool isHidden(xcb_window_t window) const;
+    // Mapped, not minimised, and on the current desktop.
+    bool isOnScreen(xcb_window_t window) const;
+
+    // Asks the window manager to minimise the windows, marking them as Corvane's doing.
+    void minimise(const std::vector<xcb_window_t>& windows);
+    // Restores the windows Corvane hid, in place and without activating them.
+    void restore(const std::vector<xcb_window_t>& windows);
+    // Withdraws a window shown on the current desktop, journaling it first; false when
+    // there was nothing to withdraw or the journal could not be written.
+    bool withdraw(xcb_window_t window, const QString& windowClass);
+    // `done` runs once every restore asked for so far has been seen to land.
+    void whenRestored(Completion done);
+
+signals:
+    // A window Corvane had withdrawn was destroyed: it is gone for good.
+    void withdrawnWindowDestroyed(xcb_window_t window);
+
+private:
+    struct State;
+
+    void onEvent(const xcb_generic_event_t* event);
+    void readStates(const std::vector<xcb_window_t>& windows, bool first);
+    void readDirtyStates();
+    void settle(xcb_window_t window, State& state);
+    void sendRestore(xcb_window_t window, State& state);
+    void setMark(xcb_window_t window, State& state, bool marked);
+    void expireLater();
+    void expireRequests();
+    void mapWithdrawn(xcb_window_t window);
+    void rejoin(xcb_window_t window);
+    bool recent(const State& state) const;
+    void restoreOnCurrentDesktop();
+    void runWaitersIfRestored();
+    bool onCurrentDesktop(const State& state) const;
+    bool minimised(const State& state) const;
+    void restoreJournaled();
+
+    X11Connection& m_x;
+    Scheduler& m_scheduler;
+    std::unique_ptr<WithdrawnWindowJournal> m_journal;
+    std::map<xcb_window_t, State> m_states;
+    std::vector<xcb_window_t> m_dirty;
+    bool m_expiryPosted = false;
+    std::vector<Completion> m_waiters;
+    RestoreMethod m_method = RestoreMethod::DropHiddenState;
+    std::optional<quint32> m_currentDesktop;
+    // Whether the window manager keeps _NET_WM_STATE_HIDDEN; WM_STATE Iconic otherwise.
+    bool m_hiddenStateKept = true;
+    xcb_atom_t m_mark = XCB_ATOM_NONE;
+};
+
+} // namespace corvane::x11

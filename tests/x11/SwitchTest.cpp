@@ -1,0 +1,367 @@
+#include "X11Session.h"
+#include "analytics/Analytics.h"
+#include "model/DockModel.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+#include "platform/fake/RecordingSystemLog.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/WithdrawnWindowJournal.h"
+#include "platform/linux/X11Accessibility.h"
+#include "platform/linux/X11Workspace.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <random>
+
+namespace corvane::x11 {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Switches on a real X server with real time: the model, the X11 workspace and small
+// clients with desktop entries (corvane-test-<class>), in three groups:
+//   A: AppOne (2 windows), AppTwo      B: AppThree (2 windows), AppFour     C: AppFive
+class Switching : public X11Session {
+protected:
+    void SetUp() override {
+        X11Session::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const char* name : {"AppOne", "AppTwo", "AppThree", "AppFour", "AppFive", "Remap"})
+            addEntry(QString::fromLatin1(name));
+        m_catalog = std::make_unique<xdg::XdgApplicationCatalog>(
+            QStringList{m_home->path() + QLatin1String("/share")}, QStringList{});
+
+        m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_clock);
+        m_accessibility = std::make_unique<X11Accessibility>(*m_workspace);
+        m_analytics = std::make_unique<Analytics>(m_preferences, m_clock, AnalyticsSettings{});
+        ASSERT_TRUE(waitFor([&] { return m_workspace->knowsWindowManager(); }));
+
+        const auto group = [](const char* id, std::vector<std::string> apps) {
+            return AppGroup{*Uuid::parse(id), "Group", std::move(apps), std::nullopt};
+        };
+        const std::vector<AppGroup> groups{
+            group("11111111-1111-4111-8111-111111111111",
+                  {"corvane-test-appone", "corvane-test-apptwo"}),
+            group("22222222-2222-4222-8222-222222222222",
+                  {"corvane-test-appthree", "corvane-test-appfour"}),
+            group("33333333-3333-4333-8333-333333333333",
+                  {"corvane-test-appfive", "corvane-test-remap"}),
+        };
+        m_preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+    }
+
+    void TearDown() override {
+        m_model.reset();
+        m_analytics.reset();
+        m_accessibility.reset();
+        m_workspace.reset();
+        X11Session::TearDown();
+    }
+
+    void addEntry(const QString& windowClass) {
+        QFile file(m_home->path() + QLatin1String("/share/applications/corvane-test-") +
+                   windowClass.toLower() + QLatin1String(".desktop"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n"
+                                  "Exec=x11_test_client %1\nStartupWMClass=%1\n")
+                       .arg(windowClass)
+                       .toUtf8());
+    }
+
+    // Starts a client with `count` windows and waits until the window manager shows them.
+    std::vector<xcb_window_t> start(const QString& windowClass, int count = 1,
+                                    const QStringList& options = {}) {
+        spawn(QStringLiteral(TEST_CLIENT_BINARY),
+              QStringList{windowClass, QString::number(count)} + options);
+        std::vector<xcb_window_t> windows;
+        EXPECT_TRUE(waitFor([&] {
+            windows = windowsOf(windowClass);
+            return static_cast<int>(windows.size()) == count &&
+                   std::all_of(windows.begin(), windows.end(),
+                               [&](xcb_window_t w) { return viewable(w); });
+        })) << windowClass.toStdString();
+        return windows;
+    }
+
+    // The standard cast: AppOne…AppFive.
+    void startAll() {
+        m_one = start(QStringLiteral("AppOne"), 2);
+        m_two = start(QStringLiteral("AppTwo"));
+        m_three = start(QStringLiteral("AppThree"), 2);
+        m_four = start(QStringLiteral("AppFour"));
+        m_five = start(QStringLiteral("AppFive"));
+    }
+
+    DockModel& model() {
+        if (!m_model)
+            m_model = std::make_unique<DockModel>(
+                DockModel::Services{*m_workspace, *m_catalog, *m_accessibility, m_preferences,
+                                    m_clock, m_log, *m_analytics, "corvane"});
+        return *m_model;
+    }
+
+    std::vector<xcb_window_t> windowsOf(const QString& windowClass) {
+        std::vector<xcb_window_t> result;
+        for (const auto& app : m_workspace->report())
+            for (const auto& window : app.windows)
+                if (window.windowClass == windowClass)
+                    result.push_back(window.window);
+        return result;
+    }
+
+    bool viewable(xcb_window_t window) {
+        auto attributes = reply(xcb_get_window_attributes_reply(
+            m_x->get(), xcb_get_window_attributes(m_x->get(), window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    bool has(xcb_window_t window, xcb_atom_t property, quint32 value) {
+        const auto values = m_x->cardinals(window, property, XCB_ATOM_ANY);
+        return std::find(values.begin(), values.end(), value) != values.end();
+    }
+    bool minimised(xcb_window_t window) {
+        return has(window, m_x->atoms().netWmState, m_x->atoms().netWmStateHidden);
+    }
+    bool managed(xcb_window_t window) {
+        return has(m_x->root(), m_x->atoms().netClientList, window);
+    }
+    std::optional<quint32> desktopOf(xcb_window_t window) {
+        const auto values = m_x->cardinals(window, m_x->atoms().netWmDesktop, XCB_ATOM_CARDINAL);
+        return values.empty() ? std::nullopt : std::optional(values.front());
+    }
+    quint32 currentDesktop() {
+        const auto values =
+            m_x->cardinals(m_x->root(), m_x->atoms().netCurrentDesktop, XCB_ATOM_CARDINAL);
+        return values.empty() ? 0 : values.front();
+    }
+    xcb_window_t active() {
+        const auto values =
+            m_x->cardinals(m_x->root(), m_x->atoms().netActiveWindow, XCB_ATOM_WINDOW);
+        return values.empty() ? 0 : values.front();
+    }
+    QByteArray journal() {
+        QFile file(WithdrawnWindowJournal::defaultPath(QString::fromStdString(m_x->displayName())));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // As the user would, through the window manager.
+    void userMinimise(xcb_window_t window) {
+        m_x->sendToRoot(window, m_x->atoms().wmChangeState, {3, 0, 0, 0, 0});
+        m_x->flush();
+    }
+    void userRestore(xcb_window_t window) {
+        m_x->sendToRoot(window, m_x->atoms().netActiveWindow, {2, m_x->serverTime(), 0, 0, 0});
+        m_x->flush();
+    }
+    void moveToDesktop(xcb_window_t window, quint32 desktop) {
+        m_x->sendToRoot(window, m_x->atoms().netWmDesktop, {desktop, 2, 0, 0, 0});
+        m_x->flush();
+    }
+    void goToDesktop(quint32 desktop) {
+        m_x->sendToRoot(m_x->root(), m_x->atoms().netCurrentDesktop,
+                        {desktop, m_x->serverTime(), 0, 0, 0});
+        m_x->flush();
+    }
+
+    // Exactly `shown` on screen; every other window minimised (none lost); none withdrawn.
+    bool exactlyShown(const std::vector<std::vector<xcb_window_t>>& shown,
+                      const std::vector<std::vector<xcb_window_t>>& hidden) {
+        for (const auto& windows : shown)
+            for (const xcb_window_t window : windows)
+                if (!managed(window) || minimised(window) || !viewable(window))
+                    return false;
+        for (const auto& windows : hidden)
+            for (const xcb_window_t window : windows)
+                if (!managed(window) || !minimised(window))
+                    return false;
+        return journal().isEmpty();
+    }
+    // Lets the event loops run for `span` of real time.
+    void pause(std::chrono::milliseconds span) {
+        QElapsedTimer clock;
+        clock.start();
+        waitFor([&] { return clock.elapsed() >= span.count(); },
+                static_cast<int>(span.count()) + 100);
+    }
+
+    QtScheduler m_clock;
+    MemoryPreferencesStore m_preferences;
+    RecordingSystemLog m_log;
+    std::unique_ptr<X11Workspace> m_workspace;
+    std::unique_ptr<X11Accessibility> m_accessibility;
+    std::unique_ptr<Analytics> m_analytics;
+    std::unique_ptr<DockModel> m_model;
+    std::vector<xcb_window_t> m_one, m_two, m_three, m_four, m_five;
+};
+
+// Fast fingers: hundreds of switches 0 to 120 ms apart, many landing on the hides and
+// restores of the one before. Once the user stops, exactly the last group is on screen
+// and every other window is minimised, none withdrawn or lost.
+TEST_F(Switching, RandomFastSwitchesEndWithExactlyTheLastGroupOnScreen) {
+    startAll();
+    const std::vector<std::vector<std::vector<xcb_window_t>>> members{
+        {m_one, m_two}, {m_three, m_four}, {m_five}};
+    std::mt19937 random(20261216);
+    int last = 0;
+    for (int i = 0; i < 300; ++i) {
+        last = static_cast<int>(random() % 3);
+        model().select(last);
+        pause(std::chrono::milliseconds(random() % 121));
+    }
+    std::vector<std::vector<xcb_window_t>> hidden;
+    for (int group = 0; group < 3; ++group)
+        if (group != last)
+            hidden.insert(hidden.end(), members[group].begin(), members[group].end());
+    EXPECT_TRUE(waitFor([&] { return exactlyShown(members[last], hidden); }, 5000))
+        << "last group " << last << ", journal: " << journal().toStdString();
+}
+
+// Alt+1 and Alt+2 in quick succession: the second switch lands while the window manager
+// still holds the first one's iconify requests.
+TEST_F(Switching, ASwitchLandingOnAHideInFlightShowsItsGroup) {
+    startAll();
+    for (int round = 0; round < 5; ++round) {
+        model().select(1);
+        // Hiding has started: the first of A's windows is minimised, the rest on their way.
+        ASSERT_TRUE(waitFor([&] { return minimised(m_one[0]) || minimised(m_two[0]); }));
+        model().select(0);
+        EXPECT_TRUE(waitFor([&] {
+            return exactlyShown({m_one, m_two}, {m_three, m_four, m_five});
+        })) << "round "
+            << round;
+    }
+}
+
+TEST_F(Switching, AWindowTheUserMinimisedStaysMinimisedUntilTheUserRestoresIt) {
+    startAll();
+    model().select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
+    userMinimise(m_one[1]);
+    ASSERT_TRUE(waitFor([&] { return minimised(m_one[1]); }));
+
+    model().select(1);
+    ASSERT_TRUE(waitFor([&] { return exactlyShown({m_three, m_four}, {m_one, m_two, m_five}); }));
+    model().select(0);
+    EXPECT_TRUE(waitFor([&] {
+        return exactlyShown({{m_one[0]}, m_two}, {{m_one[1]}, m_three, m_four, m_five});
+    }));
+    pause(300ms);
+    EXPECT_TRUE(minimised(m_one[1]));
+
+    userRestore(m_one[1]);
+    ASSERT_TRUE(waitFor([&] { return !minimised(m_one[1]); }));
+    model().select(1);
+    ASSERT_TRUE(waitFor([&] { return exactlyShown({m_three, m_four}, {m_one, m_two, m_five}); }));
+    model().select(0);
+    EXPECT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
+}
+
+// The group's front application is the one the user last chose in it, even where the
+// window manager focuses every window it restores.
+TEST_F(Switching, TheFrontApplicationIsTheUsersLastChoice) {
+    startAll();
+    model().select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
+    pause(1s);             // the switch is over: what the user activates now is their choice
+    userRestore(m_two[0]); // activates it
+    ASSERT_TRUE(waitFor([&] { return active() == m_two[0]; }));
+    for (int round = 0; round < 3; ++round) {
+        model().select(1);
+        ASSERT_TRUE(waitFor([&] {
+            return exactlyShown({m_three, m_four}, {m_one, m_two, m_five});
+        }));
+        model().select(0);
+        EXPECT_TRUE(waitFor([&] {
+            return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}) && active() == m_two[0];
+        })) << "round "
+            << round << ", active " << active();
+    }
+}
+
+// Windows on other desktops are hidden there and come back there: the user's desktop,
+// and the window's, stay as they were.
+TEST_F(Switching, WindowsOnAnotherDesktopStayThere) {
+    startAll();
+    model().select(1);
+    ASSERT_TRUE(waitFor([&] { return exactlyShown({m_three, m_four}, {m_one, m_two, m_five}); }));
+    moveToDesktop(m_three[1], 1);
+    ASSERT_TRUE(waitFor([&] { return desktopOf(m_three[1]) == 1u && !viewable(m_three[1]); }));
+
+    model().select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
+    EXPECT_EQ(desktopOf(m_three[1]), 1u);
+
+    const xcb_window_t activeBefore = [&] {
+        model().select(1);
+        waitFor([&] { return exactlyShown({{m_three[0]}, m_four}, {m_one, m_two, m_five}); });
+        return active();
+    }();
+    pause(300ms);
+    EXPECT_EQ(currentDesktop(), 0u);
+    EXPECT_EQ(desktopOf(m_three[1]), 1u);
+    EXPECT_NE(active(), m_three[1]);
+    EXPECT_EQ(active(), activeBefore);
+
+    goToDesktop(1);
+    EXPECT_TRUE(waitFor(
+        [&] { return currentDesktop() == 1 && viewable(m_three[1]) && !minimised(m_three[1]); }));
+    EXPECT_EQ(desktopOf(m_three[1]), 1u);
+    goToDesktop(0);
+    ASSERT_TRUE(waitFor([&] { return currentDesktop() == 0; }));
+}
+
+// An application that maps its window again whenever it is iconified or withdrawn
+// cannot be counted on to hide. Whatever the window manager makes of the tug of war, the
+// window is never lost: it is on screen and named in the log (and not journaled), or it
+// is withdrawn and journaled; either way it is back with its group.
+TEST_F(Switching, AWindowThatWillNotHideIsNeverLost) {
+    startAll();
+    const auto stubborn = start(QStringLiteral("Remap"), 1, {QStringLiteral("--remap")});
+    model().select(2);
+    ASSERT_TRUE(waitFor([&] {
+        return exactlyShown({m_five, stubborn}, {m_one, m_two, m_three, m_four});
+    }));
+    model().select(0);
+    const auto logged = [&] {
+        return std::any_of(m_log.entries.begin(), m_log.entries.end(), [](const auto& entry) {
+            return entry.message == QStringLiteral("Could not hide: corvane-test-remap");
+        });
+    };
+    const QByteArray journaled = QByteArray::number(stubborn[0], 16) + " Remap\n";
+    // The last attempt is 0.75 s after hiding starts.
+    pause(1500ms);
+    EXPECT_TRUE(waitFor([&] {
+        return (logged() && managed(stubborn[0]) && viewable(stubborn[0]) && journal().isEmpty()) ||
+               (!logged() && !viewable(stubborn[0]) && journal() == journaled);
+    })) << "logged "
+        << logged() << ", viewable " << viewable(stubborn[0]) << ", journal "
+        << journal().toStdString();
+
+    model().select(2);
+    EXPECT_TRUE(waitFor([&] {
+        return exactlyShown({m_five, stubborn}, {m_one, m_two, m_three, m_four});
+    }));
+}
+
+// Corvane's mark is on the window: a new run restores what the last one hid, and leaves
+// alone what the user minimised.
+TEST_F(Switching, WhatCorvaneHidBeforeARestartComesBackWithItsGroup) {
+    startAll();
+    model().select(1);
+    ASSERT_TRUE(waitFor([&] { return exactlyShown({m_three, m_four}, {m_one, m_two, m_five}); }));
+    userMinimise(m_four[0]);
+    ASSERT_TRUE(waitFor([&] { return minimised(m_four[0]); }));
+    model().select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
+
+    m_model.reset();
+    m_accessibility.reset();
+    m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_clock);
+    m_accessibility = std::make_unique<X11Accessibility>(*m_workspace);
+    ASSERT_TRUE(waitFor([&] { return m_workspace->knowsWindowManager(); }));
+    model().select(1);
+    EXPECT_TRUE(waitFor([&] { return exactlyShown({m_three}, {m_one, m_two, m_four, m_five}); }));
+}
+
+} // namespace
+} // namespace corvane::x11
