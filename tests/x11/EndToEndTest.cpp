@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <random>
+
 namespace corvane::x11 {
 namespace {
 
@@ -229,6 +231,25 @@ TEST_F(EndToEnd, AltDigitSwitchesGroups) {
     ASSERT_TRUE(m_corvane->waitForFinished(5000));
     EXPECT_EQ(m_corvane->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_corvane->exitCode(), 0);
+}
+
+// Fast fingers on the real program: bursts of Alt+1 and Alt+2 a few tens of milliseconds
+// apart end with exactly the last group on screen.
+TEST_F(EndToEnd, ABurstOfShortcutsEndsOnTheLastGroup) {
+    startCorvane();
+    std::mt19937 random(16);
+    for (int burst = 0; burst < 3; ++burst) {
+        QStringList keys{QStringLiteral("key"), QStringLiteral("--delay"),
+                         QString::number(20 + random() % 100)};
+        for (int press = 0; press < 12; ++press)
+            keys << (random() % 2 ? QStringLiteral("alt+1") : QStringLiteral("alt+2"));
+        xdotool(keys);
+        const bool first = keys.last() == QStringLiteral("alt+1");
+        EXPECT_TRUE(waitFor([&] {
+            return first ? onlyShown({m_one}) : onlyShown({m_two, m_three});
+        })) << "burst "
+            << burst << ": " << keys.join(' ').toStdString();
+    }
 }
 
 TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {

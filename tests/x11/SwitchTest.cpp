@@ -202,8 +202,11 @@ TEST_F(Switching, RandomFastSwitchesEndWithExactlyTheLastGroupOnScreen) {
     const std::vector<std::vector<std::vector<xcb_window_t>>> members{
         {m_one, m_two}, {m_three, m_four}, {m_five}};
     std::mt19937 random(20261216);
+    const int switches = qEnvironmentVariableIntValue("CORVANE_STRESS_SWITCHES") > 0
+                             ? qEnvironmentVariableIntValue("CORVANE_STRESS_SWITCHES")
+                             : 300;
     int last = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < switches; ++i) {
         last = static_cast<int>(random() % 3);
         model().select(last);
         pause(std::chrono::milliseconds(random() % 121));
