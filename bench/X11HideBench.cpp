@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -116,10 +117,13 @@ int main(int argc, char** argv) {
         return std::all_of(running.begin(), running.end(),
                            [&](const RunningApp& a) { return workspace.isHidden(a); });
     };
+    // Every window, not just one of each application.
     const auto allShown = [&] {
-        const auto running = apps();
-        return std::none_of(running.begin(), running.end(),
-                            [&](const RunningApp& a) { return workspace.isHidden(a); });
+        for (const auto& report : workspace.report())
+            for (const auto& window : report.windows)
+                if (window.iconic)
+                    return false;
+        return true;
     };
     const auto restore = [&] {
         for (const RunningApp& running : apps())
@@ -134,13 +138,18 @@ int main(int argc, char** argv) {
         for (const RunningApp& running : apps())
             workspace.hide(running);
         if (!waitUntil(*x, allHidden)) {
-            std::fprintf(stderr, "x11_hide_bench: the windows did not all become iconic\n");
+            std::fprintf(
+                stderr,
+                "x11_hide_bench: the windows did not all become iconic when hidden by Corvane\n");
 
             return 1;
         }
         corvaneMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         restore();
 
+        // Right after its own quick hide and restore, Corvane still undoes a late iconify:
+        // the other hand's minimising starts once that is over.
+        QThread::msleep(1100);
         QStringList windows;
         for (const auto& report : workspace.report())
             for (const auto& window : report.windows)
@@ -150,7 +159,8 @@ int main(int argc, char** argv) {
             QProcess::execute(QStringLiteral("xdotool"),
                               {QStringLiteral("windowminimize"), window});
         if (!waitUntil(*x, allHidden)) {
-            std::fprintf(stderr, "x11_hide_bench: the windows did not all become iconic\n");
+            std::fprintf(stderr, "x11_hide_bench: the windows did not all become iconic when "
+                                 "minimised by xdotool\n");
 
             return 1;
         }

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -150,6 +151,9 @@ int main(int argc, char** argv) {
         if (!waitUntil(
                 [&] { return allIconic(*x, second(), true) && allIconic(*x, first(), false); }))
             return 1;
+        // Right after a quick back-and-forth Corvane still undoes a late iconify of its
+        // own: the user's minimising starts once that is over.
+        QThread::msleep(1100);
         clock.restart();
         for (const xcb_window_t window : hiddenBySwitch)
             run(xdotool, {QStringLiteral("windowminimize"), QString::number(window)});

@@ -50,6 +50,8 @@ struct WindowVisibility::State {
     std::optional<Scheduler::Duration> lastRequest;
     // A restore asked for and not yet seen to land.
     bool restoreSent = false;
+    // The last request was an iconify.
+    bool iconifySent = false;
     // The last request was a restore: seen minimised while it is recent, restore again.
     bool insistOnRestore = false;
     // Restore once the user goes to the window's desktop.
@@ -298,9 +300,14 @@ void WindowVisibility::onEvent(const xcb_generic_event_t* event) {
 
 void WindowVisibility::settle(xcb_window_t window, State& state) {
     if (minimised(state)) {
-        // An iconify of Corvane's that the window manager handled after the restore.
-        if (state.insistOnRestore && recent(state))
+        // An iconify of Corvane's that the window manager handled after the restore, or
+        // a window waiting for its desktop that was moved to the current one.
+        const bool insisting = state.insistOnRestore && recent(state);
+        if (insisting || (state.restoreOnItsDesktop && onCurrentDesktop(state))) {
             sendRestore(window, state);
+            // The iconify may not even have landed yet (this state may predate it).
+            state.insistOnRestore = state.insistOnRestore || insisting;
+        }
         return;
     }
     // On screen, by Corvane's restore or the user's hand: Corvane's hide is over. (While
@@ -312,18 +319,26 @@ void WindowVisibility::settle(xcb_window_t window, State& state) {
 }
 
 void WindowVisibility::sendRestore(xcb_window_t window, State& state) {
+    // A window of another desktop comes back once the user goes there: until then
+    // nobody sees it either way, and window managers differ wildly in what they do with
+    // a restore there (pull it to the current desktop, flash its frame, ignore it, or
+    // never let it be restored again).
+    if (!onCurrentDesktop(state)) {
+        state.restoreOnItsDesktop = true;
+        return;
+    }
     if (m_method == RestoreMethod::Map) {
-        if (!onCurrentDesktop(state)) {
-            state.restoreOnItsDesktop = true;
-            return;
-        }
         xcb_map_window(m_x.get(), window);
     } else {
         m_x.sendToRoot(window, m_x.atoms().netWmState,
                        {kStateRemove, m_x.atoms().netWmStateHidden, 0, kSourcePager, 0});
     }
     state.restoreSent = true;
-    state.insistOnRestore = true;
+    // Only an iconify of Corvane's sent a moment ago can still land after this restore.
+    // (A window long minimised that the user minimises again right after it came back
+    // stays minimised.)
+    state.insistOnRestore = state.iconifySent && recent(state);
+    state.iconifySent = false;
     state.lastRequest = m_scheduler.now();
     expireLater();
 }
@@ -394,12 +409,15 @@ void WindowVisibility::minimise(const std::vector<xcb_window_t>& windows) {
         state.restoreOnItsDesktop = false;
         // Minimised already, and no restore of Corvane's on its way: hidden by Corvane,
         // or by the user (it stays unmarked then, and so minimised when its group shows).
-        if (minimised(state) && !state.restoreSent && (state.marked || !recent(state)))
+        // (A mapped window is on screen, whatever state was last read.)
+        if (!state.mapped && minimised(state) && !state.restoreSent &&
+            (state.marked || !recent(state)))
             continue;
         state.restoreSent = false;
         state.insistOnRestore = false;
         setMark(window, state, true);
         state.lastRequest = m_scheduler.now();
+        state.iconifySent = true;
         m_x.sendToRoot(window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
         // Some window managers ignore the ICCCM request for a window on another desktop
         // (it is Iconic in WM_STATE already there); they take EWMH's instead, and the

@@ -19,17 +19,17 @@ class WithdrawnWindowJournal;
 
 // How the window manager restores a minimised window without activating it.
 enum class RestoreMethod {
-    // Asking it to drop _NET_WM_STATE_HIDDEN (EWMH): in place, on the window's own desktop.
+    // Asking it to drop _NET_WM_STATE_HIDDEN (EWMH).
     DropHiddenState,
-    // Mapping the window again (ICCCM). Window managers that only know this one may pull
-    // the window to the current desktop, so a window on another desktop waits until the
-    // user goes there.
+    // Mapping the window again (ICCCM), for window managers that ignore the request.
     Map,
 };
 
 // What the window manager shows of each client window, kept current from the window's
 // own events, and Corvane's requests to change it. Minimised means _NET_WM_STATE_HIDDEN:
 // several window managers mark every window on another desktop Iconic in WM_STATE.
+// Windows are minimised on every desktop; a window of another desktop is restored once
+// the user goes there, so no restore ever moves a window or the user's desktop.
 //
 // Never lose a window: a window Corvane minimises carries a mark (_CORVANE_HIDDEN, on
 // the window itself, so it outlives Corvane), and only marked windows are restored, so
