@@ -166,6 +166,9 @@ int main(int argc, char** argv) {
             x->sendToRoot(window, x->atoms().netWmState, {0, x->atoms().netWmStateHidden, 0, 2, 0});
         x->flush();
         waitUntil([&] { return allIconic(*x, first(), false); });
+        // A switch from a settled screen: openbox drops an iconify request that arrives
+        // while it still animates the window's restore.
+        QThread::msleep(300);
     }
 
     const double switched = median(switchMs), minimised = median(xdotoolMs);

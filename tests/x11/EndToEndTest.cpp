@@ -220,7 +220,9 @@ TEST_F(EndToEnd, AltDigitSwitchesGroups) {
     press("alt+2");
     EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); }));
     press("alt+1");
-    EXPECT_TRUE(waitFor([&] { return onlyShown({m_one}); }));
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_one}); }))
+        << "viewable " << viewable(m_one) << viewable(m_two) << viewable(m_three) << ", active "
+        << active() << " (one " << m_one << ")";
 
     // Only two groups: the ninth shortcut selects nothing.
     press("alt+9");
@@ -230,7 +232,8 @@ TEST_F(EndToEnd, AltDigitSwitchesGroups) {
     m_corvane->terminate();
     ASSERT_TRUE(m_corvane->waitForFinished(5000));
     EXPECT_EQ(m_corvane->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_corvane->exitCode(), 0);
+    EXPECT_EQ(m_corvane->exitCode(), 0)
+        << (m_log + QString::fromUtf8(m_corvane->readAllStandardError())).toStdString();
 }
 
 // Fast fingers on the real program: bursts of Alt+1 and Alt+2 a few tens of milliseconds

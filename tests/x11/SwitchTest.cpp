@@ -294,11 +294,12 @@ TEST_F(Switching, WindowsOnAnotherDesktopStayThere) {
     ASSERT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
     EXPECT_EQ(desktopOf(m_three[1]), 1u);
 
-    const xcb_window_t activeBefore = [&] {
-        model().select(1);
-        waitFor([&] { return exactlyShown({{m_three[0]}, m_four}, {m_one, m_two, m_five}); });
-        return active();
-    }();
+    model().select(1);
+    ASSERT_TRUE(waitFor([&] {
+        return exactlyShown({{m_three[0]}, m_four}, {m_one, m_two, m_five});
+    }));
+    pause(300ms); // some window managers report focus changes late
+    const xcb_window_t activeBefore = active();
     pause(300ms);
     EXPECT_EQ(currentDesktop(), 0u);
     EXPECT_EQ(desktopOf(m_three[1]), 1u);

@@ -146,11 +146,11 @@ TEST_F(X11WorkspaceTest, HidesAndUnhidesWithoutLosingWindows) {
     EXPECT_FALSE(m_workspace->isTerminated(alpha));
 }
 
-TEST_F(X11WorkspaceTest, ForcedHideIsUndoneByUnhideQuittingOrTheNextStart) {
+TEST_F(X11WorkspaceTest, AWithdrawnWindowComesBackOnUnhideQuittingOrTheNextStart) {
     const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
     ASSERT_TRUE(waitFor([&] { return onScreen(alpha); }));
 
-    m_workspace->forceHide(alpha);
+    m_workspace->withdraw(alpha);
     ASSERT_TRUE(waitFor([&] { return !onScreen(alpha); }));
     settle();
     EXPECT_TRUE(m_workspace->isHidden(alpha));
@@ -163,14 +163,14 @@ TEST_F(X11WorkspaceTest, ForcedHideIsUndoneByUnhideQuittingOrTheNextStart) {
     ASSERT_TRUE(waitFor(shown));
 
     // Quitting gives the window back (once the window manager has let it go).
-    m_workspace->forceHide(*app("corvane-test-alpha"));
+    m_workspace->withdraw(*app("corvane-test-alpha"));
     ASSERT_TRUE(waitFor([&] { return managedWindows().empty(); }));
     restart();
     ASSERT_TRUE(waitFor(shown));
 
     // So does the next start after a crash, from the journal alone.
     const xcb_window_t window = m_workspace->report().at(0).windows.at(0).window;
-    m_workspace->forceHide(*app("corvane-test-alpha"));
+    m_workspace->withdraw(*app("corvane-test-alpha"));
     ASSERT_TRUE(waitFor([&] { return managedWindows().empty(); }));
     QFile journal(WithdrawnWindowJournal::defaultPath(QString::fromStdString(m_x->displayName())));
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
@@ -200,7 +200,7 @@ TEST_F(X11WorkspaceTest, NoJournalNoWithdrawing) {
     const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
     ASSERT_TRUE(waitFor([&] { return onScreen(alpha); }));
     const xcb_window_t window = m_workspace->report().at(0).windows.at(0).window;
-    m_workspace->forceHide(alpha);
+    m_workspace->withdraw(alpha);
     m_x->sync();
     settle();
     EXPECT_TRUE(viewable(window));
@@ -210,7 +210,7 @@ TEST_F(X11WorkspaceTest, NoJournalNoWithdrawing) {
 TEST_F(X11WorkspaceTest, AWindowThatDiesWhileWithdrawnLeavesItsApp) {
     const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
     ASSERT_TRUE(waitFor([&] { return onScreen(alpha); }));
-    m_workspace->forceHide(alpha);
+    m_workspace->withdraw(alpha);
     ASSERT_TRUE(waitFor([&] { return m_workspace->isHidden(alpha); }));
     kill(alpha.pid);
     ASSERT_TRUE(waitFor([&] { return m_workspace->isTerminated(alpha); }));
@@ -245,7 +245,7 @@ TEST_F(X11WorkspaceTest, AWindowKilledMidHideIsNoError) {
     ASSERT_TRUE(waitFor([&] { return m_workspace->isTerminated(alpha); }));
     EXPECT_FALSE(m_workspace->hide(alpha));
     m_workspace->unhide(alpha);
-    m_workspace->forceHide(alpha);
+    m_workspace->withdraw(alpha);
     EXPECT_FALSE(app("corvane-test-alpha"));
 }
 

@@ -17,6 +17,11 @@ using namespace std::chrono_literals;
 // ask for is the user's.
 constexpr Scheduler::Duration kRequestWait = 1s;
 
+// Withdrawing is the last resort, for a window the window manager has been asked to
+// minimise this many times and still shows: a request may be dropped now and then (openbox
+// drops one that arrives while it animates the window).
+constexpr int kIconifiesBeforeWithdrawing = 3;
+
 constexpr quint32 kIconicState = 3;
 constexpr quint32 kStateRemove = 0;
 constexpr quint32 kStateAdd = 1;
@@ -52,6 +57,8 @@ struct WindowVisibility::State {
     bool restoreSent = false;
     // The last request was an iconify.
     bool iconifySent = false;
+    // Iconify requests sent since the window was last seen minimised or restored.
+    int iconifiesUnanswered = 0;
     // The last request was a restore: seen minimised while it is recent, restore again.
     bool insistOnRestore = false;
     // Restore once the user goes to the window's desktop.
@@ -111,7 +118,7 @@ void WindowVisibility::restoreJournaled() {
     m_x.flush();
 }
 
-void WindowVisibility::setRestoreMethod(RestoreMethod method) {
+void WindowVisibility::setRestoreMethod(std::optional<RestoreMethod> method) {
     if (method == m_method)
         return;
     m_method = method;
@@ -184,10 +191,9 @@ void WindowVisibility::readStates(const std::vector<xcb_window_t>& windows, bool
         k.netState = xcb_get_property(c, 0, window, atoms.netWmState, XCB_ATOM_ATOM, 0, 64);
         k.wmState = xcb_get_property(c, 0, window, atoms.wmState, atoms.wmState, 0, 2);
         k.desktop = xcb_get_property(c, 0, window, atoms.netWmDesktop, XCB_ATOM_CARDINAL, 0, 1);
-        if (first) {
+        k.attributes = xcb_get_window_attributes(c, window);
+        if (first)
             k.mark = xcb_get_property(c, 0, window, atoms.corvaneHidden, XCB_ATOM_CARDINAL, 0, 1);
-            k.attributes = xcb_get_window_attributes(c, window);
-        }
         cookies.push_back(k);
     }
     std::vector<xcb_window_t> read;
@@ -199,15 +205,13 @@ void WindowVisibility::readStates(const std::vector<xcb_window_t>& windows, bool
         auto netState = fetch(k.netState);
         auto wmState = fetch(k.wmState);
         auto desktop = fetch(k.desktop);
+        auto attributes = reply(xcb_get_window_attributes_reply(c, k.attributes, nullptr));
         Reply<xcb_get_property_reply_t> mark(nullptr, &std::free);
-        Reply<xcb_get_window_attributes_reply_t> attributes(nullptr, &std::free);
-        if (first) {
+        if (first)
             mark = fetch(k.mark);
-            attributes = reply(xcb_get_window_attributes_reply(c, k.attributes, nullptr));
-        }
         const auto existing = m_states.find(windows[i]);
         // A window that vanished meanwhile answers with errors.
-        if ((first && !attributes) || (!first && existing == m_states.end()))
+        if (!attributes || (!first && existing == m_states.end()))
             continue;
         State& state = first ? m_states[windows[i]] : existing->second;
         const auto states = values32(netState.get());
@@ -217,10 +221,9 @@ void WindowVisibility::readStates(const std::vector<xcb_window_t>& windows, bool
         state.wmState = wm.empty() ? 0 : wm.front();
         const auto onDesktop = values32(desktop.get());
         state.desktop = onDesktop.empty() ? std::nullopt : std::optional(onDesktop.front());
-        if (first) {
+        state.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+        if (first)
             state.marked = !values32(mark.get()).empty();
-            state.mapped = attributes->map_state != XCB_MAP_STATE_UNMAPPED;
-        }
         read.push_back(windows[i]);
     }
     for (const xcb_window_t window : read)
@@ -285,7 +288,9 @@ void WindowVisibility::onEvent(const xcb_generic_event_t* event) {
     }
     case XCB_DESTROY_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
-        const bool withdrawn = isWithdrawn(notify->window);
+        const auto it = m_states.find(notify->window);
+        const bool withdrawn =
+            isWithdrawn(notify->window) || (it != m_states.end() && it->second.rejoining);
         m_journal->remove(notify->window);
         if (m_states.erase(notify->window) != 0)
             runWaitersIfRestored();
@@ -300,6 +305,7 @@ void WindowVisibility::onEvent(const xcb_generic_event_t* event) {
 
 void WindowVisibility::settle(xcb_window_t window, State& state) {
     if (minimised(state)) {
+        state.iconifiesUnanswered = 0;
         // An iconify of Corvane's that the window manager handled after the restore, or
         // a window waiting for its desktop that was moved to the current one.
         const bool insisting = state.insistOnRestore && recent(state);
@@ -327,18 +333,19 @@ void WindowVisibility::sendRestore(xcb_window_t window, State& state) {
         state.restoreOnItsDesktop = true;
         return;
     }
-    if (m_method == RestoreMethod::Map) {
-        xcb_map_window(m_x.get(), window);
-    } else {
+    // Until the window manager is known (the first moments after start), both ways.
+    if (m_method != RestoreMethod::Map)
         m_x.sendToRoot(window, m_x.atoms().netWmState,
                        {kStateRemove, m_x.atoms().netWmStateHidden, 0, kSourcePager, 0});
-    }
+    if (m_method != RestoreMethod::DropHiddenState)
+        xcb_map_window(m_x.get(), window);
     state.restoreSent = true;
     // Only an iconify of Corvane's sent a moment ago can still land after this restore.
     // (A window long minimised that the user minimises again right after it came back
     // stays minimised.)
     state.insistOnRestore = state.iconifySent && recent(state);
     state.iconifySent = false;
+    state.iconifiesUnanswered = 0;
     state.lastRequest = m_scheduler.now();
     expireLater();
 }
@@ -418,6 +425,7 @@ void WindowVisibility::minimise(const std::vector<xcb_window_t>& windows) {
         setMark(window, state, true);
         state.lastRequest = m_scheduler.now();
         state.iconifySent = true;
+        ++state.iconifiesUnanswered;
         m_x.sendToRoot(window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
         // Some window managers ignore the ICCCM request for a window on another desktop
         // (it is Iconic in WM_STATE already there); they take EWMH's instead, and the
@@ -461,10 +469,14 @@ void WindowVisibility::restore(const std::vector<xcb_window_t>& windows) {
     m_x.flush();
 }
 
-bool WindowVisibility::withdraw(xcb_window_t window, const QString& windowClass) {
+bool WindowVisibility::withdraw(xcb_window_t window, const QString& windowClass,
+                                WithdrawWhen when) {
     const auto it = m_states.find(window);
     if (it == m_states.end() || isWithdrawn(window) || !it->second.mapped ||
         minimised(it->second) || !onCurrentDesktop(it->second))
+        return false;
+    if (when == WithdrawWhen::IgnoringIconify &&
+        it->second.iconifiesUnanswered < kIconifiesBeforeWithdrawing)
         return false;
     // Journal first: should Corvane die right after the unmap, the next start still
     // knows to bring the window back. No journal, no withdrawing.

@@ -48,8 +48,9 @@ public:
     // Quitting maps what was withdrawn; a crash leaves that to the next start.
     ~WindowVisibility() override;
 
-    void setRestoreMethod(RestoreMethod method);
-    RestoreMethod restoreMethod() const { return m_method; }
+    // None until the window manager is known: restores go both ways meanwhile.
+    void setRestoreMethod(std::optional<RestoreMethod> method);
+    std::optional<RestoreMethod> restoreMethod() const { return m_method; }
 
     // Starts following client windows (one round trip for all of them).
     void follow(const std::vector<xcb_window_t>& windows);
@@ -70,9 +71,11 @@ public:
     void minimise(const std::vector<xcb_window_t>& windows);
     // Restores the windows Corvane hid, in place and without activating them.
     void restore(const std::vector<xcb_window_t>& windows);
-    // Withdraws a window shown on the current desktop, journaling it first; false when
-    // there was nothing to withdraw or the journal could not be written.
-    bool withdraw(xcb_window_t window, const QString& windowClass);
+    enum class WithdrawWhen { Always, IgnoringIconify };
+    // Withdraws a window shown on the current desktop (with IgnoringIconify, only one that
+    // ignored several iconify requests), journaling it first; false when there was nothing
+    // to withdraw (yet) or the journal could not be written.
+    bool withdraw(xcb_window_t window, const QString& windowClass, WithdrawWhen when);
     // `done` runs once every restore asked for so far has been seen to land.
     void whenRestored(Completion done);
 
@@ -107,7 +110,7 @@ private:
     std::vector<xcb_window_t> m_dirty;
     bool m_expiryPosted = false;
     std::vector<Completion> m_waiters;
-    RestoreMethod m_method = RestoreMethod::DropHiddenState;
+    std::optional<RestoreMethod> m_method;
     std::optional<quint32> m_currentDesktop;
     // Whether the window manager keeps _NET_WM_STATE_HIDDEN; WM_STATE Iconic otherwise.
     bool m_hiddenStateKept = true;

@@ -137,8 +137,10 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
         m_windowManagerKnown = true;
         setRestoreMethod(method);
     });
-    connect(m_probe.get(), &WindowManagerProbe::gaveUp, this,
-            [this] { m_windowManagerKnown = true; });
+    connect(m_probe.get(), &WindowManagerProbe::gaveUp, this, [this] {
+        m_windowManagerKnown = true;
+        setRestoreMethod(RestoreMethod::DropHiddenState); // what EWMH asks for
+    });
 
     refreshClientList();
     refreshActiveWindow();
@@ -147,7 +149,7 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
 X11Workspace::~X11Workspace() = default;
 
 RestoreMethod X11Workspace::restoreMethod() const {
-    return m_visibility->restoreMethod();
+    return m_visibility->restoreMethod().value_or(RestoreMethod::DropHiddenState);
 }
 
 void X11Workspace::setRestoreMethod(RestoreMethod method) {
@@ -585,7 +587,14 @@ void X11Workspace::finishOpens(const RunningApp& app) {
 
 void X11Workspace::forceHide(const RunningApp& app) {
     for (const xcb_window_t window : windowsOf(app, true))
-        m_visibility->withdraw(window, m_windows.at(window).facts.windowClass);
+        m_visibility->withdraw(window, m_windows.at(window).facts.windowClass,
+                               WindowVisibility::WithdrawWhen::IgnoringIconify);
+}
+
+void X11Workspace::withdraw(const RunningApp& app) {
+    for (const xcb_window_t window : windowsOf(app, true))
+        m_visibility->withdraw(window, m_windows.at(window).facts.windowClass,
+                               WindowVisibility::WithdrawWhen::Always);
 }
 
 QString X11Workspace::windowTitle(xcb_window_t window) const {

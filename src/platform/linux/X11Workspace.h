@@ -53,10 +53,12 @@ public:
     };
     std::vector<AppReport> report();
 
-    // The stronger hide for applications that ignore iconify requests: their windows are
-    // withdrawn (unmapped) and written to a journal, so unhide() — or the next start of
-    // Corvane, should it crash first — maps them again.
+    // The stronger hide for applications that ignore iconify requests: their windows that
+    // kept ignoring them are withdrawn (unmapped) and written to a journal, so unhide() — or
+    // the next start of Corvane, should it crash first — maps them again.
     void forceHide(const RunningApp& app);
+    // Withdraws every window of the application on screen now, the same way.
+    void withdraw(const RunningApp& app);
 
     // How windows come back: learned from the window manager at start-up.
     RestoreMethod restoreMethod() const;
