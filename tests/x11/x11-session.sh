@@ -18,16 +18,6 @@ fi
 
 command -v "$wm" >/dev/null || { echo "window manager $wm is not installed" >&2; exit 1; }
 
-# Xvfb picks a free display itself and writes its number to the given descriptor.
-rm -f "$dir/display.number"
-exec 3> "$dir/display.number"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$dir/display.number" ] && break; sleep 0.05; done
-[ -s "$dir/display.number" ] || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
-display=":$(tr -d '[:space:]' < "$dir/display.number")"
-
 # Each window manager with its own settings under DIR, never the user's.
 export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share
 mkdir -p "$XDG_CONFIG_HOME"
@@ -58,19 +48,34 @@ metacity | marco)
     command=("$wm") ;;
 esac
 
-DISPLAY=$display setsid "${command[@]}" >"$dir/wm.log" 2>&1 &
-manager=$!
-echo "$xvfb -$manager" > "$dir/pids"
-# The tests need a running window manager: wait until it has announced itself.
-ready=
-for _ in $(seq 200); do
-    if DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        ready=1
-        break
-    fi
-    sleep 0.05
-done
-[ -n "$ready" ] || { echo "$wm did not start" >&2; cat "$dir/wm.log" >&2; exit 1; }
+# Starts Xvfb on a free display and the window manager on it; true once the window
+# manager has announced itself. (Now and then a server that just ended still holds its
+# display number for a moment: the caller tries again.)
+start_session() {
+    # Xvfb picks a free display itself and writes its number to the given descriptor.
+    rm -f "$dir/display.number"
+    exec 3> "$dir/display.number"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    xvfb=$!
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$dir/display.number" ] && break; sleep 0.05; done
+    [ -s "$dir/display.number" ] || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
+    display=":$(tr -d '[:space:]' < "$dir/display.number")"
+
+    DISPLAY=$display setsid "${command[@]}" >"$dir/wm.log" 2>&1 &
+    manager=$!
+    echo "$xvfb -$manager" > "$dir/pids"
+    # The tests need a running window manager: wait until it has announced itself.
+    for _ in $(seq 200); do
+        DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+            return 0
+        sleep 0.05
+    done
+    kill -- $(cat "$dir/pids") 2>/dev/null || true
+    return 1
+}
+
+start_session || start_session || { echo "$wm did not start" >&2; cat "$dir/wm.log" >&2; exit 1; }
 # Four desktops, whatever the window manager's default.
 DISPLAY=$display wmctrl -n 4 || true
 for _ in $(seq 100); do
