@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
     const double corvane = median(corvaneMs), xdotool = median(xdotoolMs);
     std::printf("hide %d windows of %d apps, median of %d rounds, until all iconic:\n",
                 kApps * kWindowsPerApp, kApps, kRounds);
-    std::printf("  X11Workspace::hide      %8.2f ms  (0 round trips, 1 flush per app)\n", corvane);
+    std::printf("  X11Workspace::hide      %8.2f ms  (until Corvane itself sees them minimised)\n",
+                corvane);
     std::printf("  xdotool windowminimize  %8.2f ms\n", xdotool);
     std::printf("  ratio xdotool / Corvane %8.1f\n", xdotool / corvane);
 

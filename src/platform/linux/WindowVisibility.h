@@ -50,7 +50,6 @@ public:
 
     // None until the window manager is known: restores go both ways meanwhile.
     void setRestoreMethod(std::optional<RestoreMethod> method);
-    std::optional<RestoreMethod> restoreMethod() const { return m_method; }
 
     // Starts following client windows (one round trip for all of them).
     void follow(const std::vector<xcb_window_t>& windows);

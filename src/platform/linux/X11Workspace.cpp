@@ -148,10 +148,6 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
 
 X11Workspace::~X11Workspace() = default;
 
-RestoreMethod X11Workspace::restoreMethod() const {
-    return m_visibility->restoreMethod().value_or(RestoreMethod::DropHiddenState);
-}
-
 void X11Workspace::setRestoreMethod(RestoreMethod method) {
     m_visibility->setRestoreMethod(method);
 }

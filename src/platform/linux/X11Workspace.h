@@ -61,7 +61,6 @@ public:
     void withdraw(const RunningApp& app);
 
     // How windows come back: learned from the window manager at start-up.
-    RestoreMethod restoreMethod() const;
     void setRestoreMethod(RestoreMethod method);
     // Whether learning it is over.
     bool knowsWindowManager() const { return m_windowManagerKnown; }
