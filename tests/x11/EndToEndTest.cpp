@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <random>
+#include <sstream>
 
 namespace corvane::x11 {
 namespace {
@@ -208,6 +209,15 @@ protected:
         return activeShown;
     }
 
+    std::string screenState() {
+        m_log += QString::fromUtf8(m_corvane->readAllStandardError());
+        std::ostringstream out;
+        out << "viewable " << viewable(m_one) << viewable(m_two) << viewable(m_three) << ", active "
+            << active() << " (windows " << m_one << ' ' << m_two << ' ' << m_three << ")\n"
+            << m_log.toStdString();
+        return out.str();
+    }
+
     QProcessEnvironment m_environment;
     std::unique_ptr<QProcess> m_bus;
     std::unique_ptr<QProcess> m_corvane;
@@ -218,11 +228,9 @@ protected:
 TEST_F(EndToEnd, AltDigitSwitchesGroups) {
     startCorvane();
     press("alt+2");
-    EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); }));
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); })) << screenState();
     press("alt+1");
-    EXPECT_TRUE(waitFor([&] { return onlyShown({m_one}); }))
-        << "viewable " << viewable(m_one) << viewable(m_two) << viewable(m_three) << ", active "
-        << active() << " (one " << m_one << ")";
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_one}); })) << screenState();
 
     // Only two groups: the ninth shortcut selects nothing.
     press("alt+9");

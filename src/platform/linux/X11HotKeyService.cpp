@@ -5,6 +5,7 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace corvane::x11 {
 
@@ -35,7 +36,7 @@ X11HotKeyService::X11HotKeyService(X11Connection& connection, QObject* parent)
 
 X11HotKeyService::~X11HotKeyService() {
     for (const auto& [handle, grab] : m_grabs)
-        ungrabKeys(grab);
+        ungrabCombos(grab.combos);
     m_x.flush();
     xcb_key_symbols_free(m_symbols);
 }
@@ -92,12 +93,17 @@ std::optional<HotKeyService::Handle> X11HotKeyService::grab(const KeyChord& chor
     for (const auto& [handle, existing] : m_grabs)
         if (existing.chord == chord)
             return std::nullopt;
-    Grab grab;
-    grab.chord = chord;
-    if (!grabKeys(grab))
+    auto grab = resolve(chord);
+    if (!grab)
         return std::nullopt;
+    if (!grabCombos(grab->combos)) {
+        // Ungrabbing only ever releases our own grabs, so the other client keeps its.
+        ungrabCombos(grab->combos);
+        m_x.flush();
+        return std::nullopt;
+    }
     const Handle handle = m_nextHandle++;
-    m_grabs.emplace(handle, std::move(grab));
+    m_grabs.emplace(handle, std::move(*grab));
     return handle;
 }
 
@@ -105,40 +111,44 @@ void X11HotKeyService::release(Handle handle) {
     const auto it = m_grabs.find(handle);
     if (it == m_grabs.end())
         return;
-    ungrabKeys(it->second);
+    ungrabCombos(it->second.combos);
     m_x.flush();
     m_grabs.erase(it);
 }
 
-bool X11HotKeyService::grabKeys(Grab& grab) {
-    const auto keysym = keysymFor(grab.chord.key);
+std::optional<X11HotKeyService::Grab> X11HotKeyService::resolve(const KeyChord& chord) const {
+    const auto keysym = keysymFor(chord.key);
     if (!keysym)
-        return false;
-    grab.modifiers = 0;
-    if (grab.chord.modifiers & Qt::AltModifier)
+        return std::nullopt;
+    Grab grab;
+    grab.chord = chord;
+    if (chord.modifiers & Qt::AltModifier)
         grab.modifiers |= m_altMask;
-    if (grab.chord.modifiers & Qt::ControlModifier)
+    if (chord.modifiers & Qt::ControlModifier)
         grab.modifiers |= XCB_MOD_MASK_CONTROL;
-    if (grab.chord.modifiers & Qt::ShiftModifier)
+    if (chord.modifiers & Qt::ShiftModifier)
         grab.modifiers |= XCB_MOD_MASK_SHIFT;
-    if (grab.chord.modifiers & Qt::MetaModifier)
+    if (chord.modifiers & Qt::MetaModifier)
         grab.modifiers |= m_superMask;
 
-    grab.keycodes.clear();
     if (xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(m_symbols, *keysym)) {
         for (const xcb_keycode_t* k = keycodes; *k != XCB_NO_SYMBOL; ++k)
             grab.keycodes.push_back(*k);
         std::free(keycodes);
     }
     if (grab.keycodes.empty())
-        return false;
-
-    std::vector<xcb_void_cookie_t> cookies;
+        return std::nullopt;
     for (const xcb_keycode_t keycode : grab.keycodes)
         for (const quint16 locks : lockVariants())
-            cookies.push_back(xcb_grab_key_checked(
-                m_x.get(), 1, m_x.root(), static_cast<quint16>(grab.modifiers | locks), keycode,
-                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+            grab.combos.emplace(static_cast<quint16>(grab.modifiers | locks), keycode);
+    return grab;
+}
+
+bool X11HotKeyService::grabCombos(const std::set<Combo>& combos) {
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const auto& [modifiers, keycode] : combos)
+        cookies.push_back(xcb_grab_key_checked(m_x.get(), 1, m_x.root(), modifiers, keycode,
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     // BadAccess means another client holds that variant; any error leaves the chord
     // unusable, so all of them count as "taken".
     bool failed = false;
@@ -146,20 +156,32 @@ bool X11HotKeyService::grabKeys(Grab& grab) {
         if (reply(xcb_request_check(m_x.get(), cookie)))
             failed = true;
     m_x.processEventsSoon();
-    if (failed) {
-        // Ungrabbing only ever releases our own grabs, so the other client keeps its.
-        ungrabKeys(grab);
-        m_x.flush();
-        return false;
-    }
-    return true;
+    return !failed;
 }
 
-void X11HotKeyService::ungrabKeys(const Grab& grab) {
-    for (const xcb_keycode_t keycode : grab.keycodes)
-        for (const quint16 locks : lockVariants())
-            xcb_ungrab_key(m_x.get(), keycode, m_x.root(),
-                           static_cast<quint16>(grab.modifiers | locks));
+void X11HotKeyService::ungrabCombos(const std::set<Combo>& combos) {
+    for (const auto& [modifiers, keycode] : combos)
+        xcb_ungrab_key(m_x.get(), keycode, m_x.root(), modifiers);
+}
+
+void X11HotKeyService::keymapChanged() {
+    readModifierMasks();
+    // The server announces a keymap whenever the keyboard a key comes from changes (a
+    // real one, XTEST's), mostly with nothing moved. A chord keeps its grabs unless its
+    // keys did move, and then the new ones are taken before the old ones go: a press
+    // arriving meanwhile still finds a grab.
+    for (auto& [handle, grab] : m_grabs) {
+        auto fresh = resolve(grab.chord);
+        if (!fresh || fresh->combos == grab.combos)
+            continue;
+        grabCombos(fresh->combos);
+        std::set<Combo> gone;
+        std::set_difference(grab.combos.begin(), grab.combos.end(), fresh->combos.begin(),
+                            fresh->combos.end(), std::inserter(gone, gone.end()));
+        ungrabCombos(gone);
+        grab = std::move(*fresh);
+    }
+    m_x.flush();
 }
 
 void X11HotKeyService::onEvent(const xcb_generic_event_t* event) {
@@ -192,14 +214,10 @@ void X11HotKeyService::onEvent(const xcb_generic_event_t* event) {
     case XCB_MAPPING_NOTIFY: {
         auto* mapping = const_cast<xcb_mapping_notify_event_t*>(
             reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
+        if (mapping->request == XCB_MAPPING_POINTER)
+            return;
         xcb_refresh_keyboard_mapping(m_symbols, mapping);
-        // Keycodes and modifier bits may have moved: grab everything again.
-        for (auto& [handle, grab] : m_grabs)
-            ungrabKeys(grab);
-        readModifierMasks();
-        for (auto& [handle, grab] : m_grabs)
-            grabKeys(grab);
-        m_x.flush();
+        keymapChanged();
         return;
     }
     default:

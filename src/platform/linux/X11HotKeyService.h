@@ -5,6 +5,9 @@
 #include <xcb/xcb.h>
 
 #include <map>
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 struct _XCBKeySymbols;
@@ -26,15 +29,23 @@ public:
     void release(Handle handle) override;
 
 private:
+    // One passive grab: a modifier state (locks included) and a keycode.
+    using Combo = std::pair<quint16, xcb_keycode_t>;
     struct Grab {
         KeyChord chord;
         std::vector<xcb_keycode_t> keycodes;
-        quint16 modifiers = 0;
+        quint16 modifiers = 0;  // without locks, as presses are compared
+        std::set<Combo> combos; // what is grabbed on the server
     };
 
     void readModifierMasks();
-    bool grabKeys(Grab& grab);
-    void ungrabKeys(const Grab& grab);
+    // The keycodes, modifiers and combos of `chord` in the current keymap; nothing when
+    // no key produces it.
+    std::optional<Grab> resolve(const KeyChord& chord) const;
+    // Grabs every combo; false when any of them is another client's.
+    bool grabCombos(const std::set<Combo>& combos);
+    void ungrabCombos(const std::set<Combo>& combos);
+    void keymapChanged();
     std::vector<quint16> lockVariants() const;
     void onEvent(const xcb_generic_event_t* event);
 
