@@ -1,6 +1,7 @@
 #include "platform/linux/WindowManagerProbe.h"
 
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11Properties.h"
 
 #include <QCoreApplication>
 
@@ -18,11 +19,6 @@ constexpr Scheduler::Duration kStepWait = 3s;
 // A window manager that honours the request restores at once; one that ignores it says
 // nothing, so this is how long the answer "ignored" takes.
 constexpr Scheduler::Duration kRestoreWait = 250ms;
-
-constexpr quint32 kNormalState = 1;
-constexpr quint32 kIconicState = 3;
-constexpr quint32 kStateRemove = 0;
-constexpr quint32 kSourcePager = 2;
 
 void putProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                  quint8 format, quint32 count, const void* data) {

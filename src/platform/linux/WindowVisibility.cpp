@@ -2,6 +2,7 @@
 
 #include "platform/linux/WithdrawnWindowJournal.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11Properties.h"
 
 #include <algorithm>
 
@@ -21,19 +22,6 @@ constexpr Scheduler::Duration kRequestWait = 1s;
 // minimise this many times and still shows: a request may be dropped now and then (openbox
 // drops one that arrives while it animates the window).
 constexpr int kIconifiesBeforeWithdrawing = 3;
-
-constexpr quint32 kIconicState = 3;
-constexpr quint32 kStateRemove = 0;
-constexpr quint32 kStateAdd = 1;
-constexpr quint32 kSourcePager = 2;
-constexpr quint32 kAllDesktops = 0xFFFFFFFF;
-
-std::vector<quint32> values32(xcb_get_property_reply_t* property) {
-    if (!property || property->format != 32)
-        return {};
-    const auto* values = static_cast<const quint32*>(xcb_get_property_value(property));
-    return {values, values + xcb_get_property_value_length(property) / 4};
-}
 
 // Whether an event was generated after the server handled request `request` of ours:
 // an event carries the 16-bit sequence number of the last request handled.
@@ -106,12 +94,7 @@ void WindowVisibility::restoreJournaled() {
             m_x.get(),
             xcb_get_property(m_x.get(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024),
             nullptr));
-        if (!property || property->format != 8)
-            continue;
-        const auto* data = static_cast<const char*>(xcb_get_property_value(property.get()));
-        const QList<QByteArray> names =
-            QByteArray(data, xcb_get_property_value_length(property.get())).split('\0');
-        if (QString::fromUtf8(names.value(1)) == wmClass)
+        if (property && wmClassNames(property.get()).second == wmClass)
             xcb_map_window(m_x.get(), window);
     }
     m_journal->clear();

@@ -1,5 +1,7 @@
 #include "platform/linux/X11Connection.h"
 
+#include "platform/linux/X11Properties.h"
+
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -171,10 +173,7 @@ std::vector<quint32> X11Connection::cardinals(xcb_window_t window, xcb_atom_t pr
                                               xcb_atom_t type) {
     auto answer = reply(xcb_get_property_reply(
         m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 4096), nullptr));
-    if (!answer || answer->format != 32)
-        return {};
-    const auto* values = static_cast<const quint32*>(xcb_get_property_value(answer.get()));
-    return {values, values + xcb_get_property_value_length(answer.get()) / 4};
+    return values32(answer.get());
 }
 
 } // namespace corvane::x11

@@ -4,6 +4,7 @@
 #include "platform/linux/WindowManagerProbe.h"
 #include "platform/linux/WithdrawnWindowJournal.h"
 #include "platform/linux/X11Connection.h"
+#include "platform/linux/X11Properties.h"
 #include "platform/linux/XdgApplicationCatalog.h"
 
 #include <QCoreApplication>
@@ -27,31 +28,6 @@ constexpr Scheduler::Duration kActivationWait = 300ms;
 constexpr Scheduler::Duration kLaunchWait = 8s;
 // Following transient-for and group-leader links stops after this many steps (cycles).
 constexpr int kMaxOwnerDepth = 8;
-
-QString propertyText(xcb_get_property_reply_t* property) {
-    if (!property || property->format != 8)
-        return {};
-    const auto* data = static_cast<const char*>(xcb_get_property_value(property));
-    const int length = xcb_get_property_value_length(property);
-    return QString::fromUtf8(data, qstrnlen(data, static_cast<uint>(length)));
-}
-
-// WM_CLASS holds the instance and the class name, each ending in a NUL byte.
-std::pair<QString, QString> wmClassNames(xcb_get_property_reply_t* property) {
-    if (!property || property->format != 8)
-        return {};
-    const auto* data = static_cast<const char*>(xcb_get_property_value(property));
-    const QList<QByteArray> parts =
-        QByteArray(data, xcb_get_property_value_length(property)).split('\0');
-    return {QString::fromUtf8(parts.value(0)), QString::fromUtf8(parts.value(1))};
-}
-
-std::vector<quint32> propertyValues(xcb_get_property_reply_t* property) {
-    if (!property || property->format != 32)
-        return {};
-    const auto* values = static_cast<const quint32*>(xcb_get_property_value(property));
-    return {values, values + xcb_get_property_value_length(property) / 4};
-}
 
 ProcessFacts readProcessFacts(qint64 pid) {
     ProcessFacts facts;
@@ -258,21 +234,21 @@ void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
         Window window;
         window.id = windows[i];
         std::tie(window.facts.instance, window.facts.windowClass) = wmClassNames(wmClass.get());
-        window.facts.gtkApplicationId = propertyText(gtkId.get());
-        window.facts.kdeDesktopFile = propertyText(kdeFile.get());
-        const auto pidValues = propertyValues(pid.get());
+        window.facts.gtkApplicationId = text8(gtkId.get());
+        window.facts.kdeDesktopFile = text8(kdeFile.get());
+        const auto pidValues = values32(pid.get());
         window.pid = xresPid > 0 ? xresPid : (pidValues.empty() ? 0 : pidValues.front());
         if (window.pid == ownPid)
             continue;
-        const auto transient = propertyValues(transientFor.get());
+        const auto transient = values32(transientFor.get());
         window.transientFor = transient.empty() ? 0 : transient.front();
-        const auto leaders = propertyValues(leader.get());
+        const auto leaders = values32(leader.get());
         window.leader = leaders.empty() ? 0 : leaders.front();
 
         // The first type the window names that we know decides; none means normal
         // (or dialog, for a transient), per EWMH.
         bool normalType = true;
-        for (const quint32 atom : propertyValues(type.get())) {
+        for (const quint32 atom : values32(type.get())) {
             if (atom == atoms.netWmWindowTypeNormal || atom == atoms.netWmWindowTypeDialog)
                 break;
             if (atom == atoms.netWmWindowTypeDock || atom == atoms.netWmWindowTypeDesktop ||
@@ -282,7 +258,7 @@ void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
                 break;
             }
         }
-        const auto states = propertyValues(state.get());
+        const auto states = values32(state.get());
         const bool skipTaskbar =
             std::find(states.begin(), states.end(), atoms.netWmStateSkipTaskbar) != states.end();
         window.normal = normalType && !skipTaskbar;
@@ -600,7 +576,7 @@ QString X11Workspace::windowTitle(xcb_window_t window) const {
           std::pair(xcb_atom_t(XCB_ATOM_WM_NAME), xcb_atom_t(XCB_ATOM_STRING))}) {
         auto answer = reply(xcb_get_property_reply(
             m_x.get(), xcb_get_property(m_x.get(), 0, window, property, type, 0, 256), nullptr));
-        if (QString title = propertyText(answer.get()); !title.isEmpty())
+        if (QString title = text8(answer.get()); !title.isEmpty())
             return title;
     }
     return {};
