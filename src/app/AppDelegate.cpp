@@ -16,6 +16,8 @@
 #include "platform/Scheduler.h"
 #include "platform/ScreenService.h"
 #include "platform/SystemLog.h"
+#include "platform/Workspace.h"
+#include "settings/SettingsWindow.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -44,7 +46,9 @@ AppDelegate::AppDelegate(Platform platform, const AnalyticsSettings& analytics, 
           platform.scheduler, platform.log, *m_analytics, kOwnBundleID}))
     , m_style(std::make_unique<DockStyle>(platform.preferences, platform.screens, true))
     , m_prompts(platform.catalog)
-    , m_hotKeys(platform.hotKeys, this) {}
+    , m_hotKeys(platform.hotKeys, this)
+    , m_settings(std::make_unique<SettingsWindow>(SettingsWindow::Services{
+          *m_model, *m_style, m_prompts, m_platform, [this] { return desktopChecks(); }})) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -115,14 +119,18 @@ void AppDelegate::checkForUpdates() {
 }
 
 void AppDelegate::showSettings() {
-    // Until the settings window exists, say so where a user who started Corvane from a
-    // terminal will look.
-    m_platform.log.write(SystemLog::Level::Info, QStringLiteral("settings"),
-                         QStringLiteral("The settings window is not available in this version"));
+    m_settings->show();
+}
+
+std::vector<PermissionSettings::Check> AppDelegate::desktopChecks() const {
+    return PermissionSettings::desktopChecks({m_platform.workspace.windowManager(),
+                                              m_style->optionShortcuts(), m_takenShortcuts,
+                                              QSystemTrayIcon::isSystemTrayAvailable()});
 }
 
 void AppDelegate::applyShortcuts() {
     m_hotKeys.unregisterAll();
+    m_takenShortcuts.clear();
     if (!m_style->optionShortcuts())
         return;
     for (std::size_t i = 0; i < kDigitKeys.size(); ++i) {
@@ -130,12 +138,14 @@ void AppDelegate::applyShortcuts() {
         // needs no re-registration.
         const bool registered = m_hotKeys.registerHotKey(
             {kDigitKeys[i], Qt::AltModifier}, [this, i] { m_model->select(static_cast<int>(i)); });
-        if (!registered)
+        if (!registered) {
+            m_takenShortcuts.push_back(static_cast<int>(i) + 1);
             m_platform.log.write(SystemLog::Level::Error, QStringLiteral("shortcuts"),
                                  QStringLiteral("Corvane: %1+%2 is taken by another app; "
                                                 "shortcut disabled")
                                      .arg(PlatformTexts::shortcutModifier())
                                      .arg(i + 1));
+        }
     }
 }
 

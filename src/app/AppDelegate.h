@@ -3,10 +3,12 @@
 #include "app/GlobalHotKeys.h"
 #include "platform/Platform.h"
 #include "prompts/Prompts.h"
+#include "settings/PermissionSettings.h"
 
 #include <QObject>
 
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -20,6 +22,7 @@ class DockModel;
 class DockPanel;
 class DockStyle;
 class MenuBarHover;
+class SettingsWindow;
 
 // Owns the workspace model, the display preferences and the shortcuts for the whole run,
 // starts them in order and keeps them in step with the user's choices.
@@ -44,6 +47,7 @@ public:
     DockPanel* groupsHalf() const { return m_groupsHalf.get(); }
     DockPanel* appsHalf() const { return m_appsHalf.get(); }
     MenuBarHover* menuBarHover() const { return m_menuBarHover.get(); }
+    SettingsWindow& settings() { return *m_settings; }
 
 private:
     void createStatusItem();
@@ -54,6 +58,8 @@ private:
     void followStyle();
     void createPanels();
     void showPanels();
+    // What limits Corvane on this desktop, for the settings' Permissions tab.
+    std::vector<PermissionSettings::Check> desktopChecks() const;
 
     Platform m_platform;
     std::unique_ptr<Analytics> m_analytics;
@@ -68,6 +74,9 @@ private:
     std::unique_ptr<DockPanel> m_groupsHalf;
     std::unique_ptr<DockPanel> m_appsHalf;
     std::unique_ptr<MenuBarHover> m_menuBarHover;
+    std::unique_ptr<SettingsWindow> m_settings;
+    // The digits whose shortcut another program holds.
+    std::vector<int> m_takenShortcuts;
 };
 
 } // namespace corvane

@@ -1,6 +1,8 @@
 #include "app/LinuxPlatform.h"
 
 #include "platform/OfflineServices.h"
+#include "platform/linux/GnomeDockSystemDock.h"
+#include "platform/linux/QProcessRunner.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/QtScreenService.h"
 #include "platform/linux/SettingsPreferencesStore.h"
@@ -11,8 +13,19 @@
 #include "platform/linux/X11PanelWindows.h"
 #include "platform/linux/X11Workspace.h"
 #include "platform/linux/XdgApplicationCatalog.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
+
+#include <QCoreApplication>
 
 namespace corvane {
+
+namespace {
+
+QString ownLoginItemFile() {
+    return xdg::XdgAutostartLoginItem::defaultFilePath(QString::fromLatin1(kOwnBundleID));
+}
+
+} // namespace
 
 struct LinuxPlatform::Backends {
     virtual ~Backends() = default;
@@ -29,7 +42,9 @@ struct LinuxPlatform::X11Backends final : Backends {
         , accessibility(workspace)
         , hotKeys(*connection)
         , panels(*connection)
-        , log(QStringLiteral("corvane")) {}
+        , log(QStringLiteral("corvane"))
+        , dock(runner, preferences, GnomeDockSystemDock::installedExtensionSchemaDirs())
+        , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath()) {}
 
     std::unique_ptr<x11::X11Connection> connection;
     QtScheduler scheduler;
@@ -41,10 +56,13 @@ struct LinuxPlatform::X11Backends final : Backends {
     x11::X11PanelWindows panels;
     QtScreenService screens;
     SyslogSystemLog log;
+    QProcessRunner runner;
+    GnomeDockSystemDock dock;
+    xdg::XdgAutostartLoginItem loginItem;
 
     Platform services() override {
-        return Platform{workspace,   catalog,   accessibility, hotKeys, screens,
-                        preferences, scheduler, log,           panels};
+        return Platform{workspace, catalog, accessibility, hotKeys, screens,  preferences,
+                        scheduler, log,     panels,        dock,    loginItem};
     }
 };
 
@@ -54,7 +72,8 @@ struct LinuxPlatform::RenderBackends final : Backends {
         , preferences(userPreferences)
         , catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
                   xdg::XdgApplicationCatalog::languagesFromEnvironment())
-        , log(QStringLiteral("corvane")) {}
+        , log(QStringLiteral("corvane"))
+        , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath()) {}
 
     QtScheduler scheduler;
     SettingsPreferencesStore userPreferences;
@@ -66,10 +85,13 @@ struct LinuxPlatform::RenderBackends final : Backends {
     OfflinePanelWindows panels;
     QtScreenService screens;
     SyslogSystemLog log;
+    OfflineSystemDock dock;
+    // Read for the settings' switch; a run that only draws never changes it.
+    xdg::XdgAutostartLoginItem loginItem;
 
     Platform services() override {
-        return Platform{workspace,   catalog,   accessibility, hotKeys, screens,
-                        preferences, scheduler, log,           panels};
+        return Platform{workspace, catalog, accessibility, hotKeys, screens,  preferences,
+                        scheduler, log,     panels,        dock,    loginItem};
     }
 };
 

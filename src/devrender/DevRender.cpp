@@ -10,12 +10,14 @@
 #include "model/DockModel.h"
 #include "platform/Platform.h"
 #include "prompts/Prompts.h"
+#include "settings/SettingsWindow.h"
 
 #include <QBoxLayout>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -44,6 +46,18 @@ constexpr BarVariant kBarVariants[] = {
     {"left-names", DockEdge::Left, false, true, MenuBarFold::Never},
     {"menubar", DockEdge::Top, false, false, MenuBarFold::Never},
     {"menubar-folded", DockEdge::Top, false, false, MenuBarFold::Always},
+};
+
+struct SettingsVariant {
+    const char* name;
+    DockEdge edge;
+    bool barHidden;
+};
+
+constexpr SettingsVariant kSettingsVariants[] = {
+    {"bottom", DockEdge::Bottom, false},
+    {"menubar", DockEdge::Top, false},
+    {"hidden", DockEdge::Bottom, true},
 };
 
 // A plain surface of one colour (or none) holding the views drawn on it.
@@ -113,6 +127,29 @@ void renderAll(const QString& directory, const Platform& platform) {
                      platform.preferences, platform.scheduler, platform.log, analytics,
                      kOwnBundleID});
     const Prompts prompts(platform.catalog);
+
+    // The Permissions tab shows this desktop as a running Corvane would find it.
+    const auto checks = [&platform] {
+        return PermissionSettings::desktopChecks({platform.workspace.windowManager(),
+                                                  true,
+                                                  {},
+                                                  QSystemTrayIcon::isSystemTrayAvailable()});
+    };
+    {
+        DockStyle style(platform.preferences, platform.screens, false);
+        SettingsWindow settings({model, style, prompts, platform, checks});
+        settings.renderTabs(directory, snapshot);
+    }
+    for (const SettingsVariant& variant : kSettingsVariants) {
+        DockStyle style(platform.preferences, platform.screens, false);
+        style.setEdge(variant.edge);
+        style.setBarHidden(variant.barHidden);
+        style.setCompact(false);
+        const QString folder = into.filePath(QStringLiteral("general-%1").arg(variant.name));
+        QDir().mkpath(folder);
+        SettingsWindow settings({model, style, prompts, platform, checks});
+        settings.renderTabs(folder, snapshot);
+    }
 
     for (const BarVariant& variant : kBarVariants) {
         DockStyle style(platform.preferences, platform.screens, false);

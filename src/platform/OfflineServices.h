@@ -4,6 +4,7 @@
 #include "platform/HotKeyService.h"
 #include "platform/PanelWindows.h"
 #include "platform/PreferencesStore.h"
+#include "platform/SystemDock.h"
 #include "platform/Workspace.h"
 
 #include <QHash>
@@ -47,6 +48,15 @@ class OfflinePanelWindows final : public PanelWindows {
 public:
     void preparePanel(QWidget&, Level) override {}
     bool translucencyAvailable() const override { return true; }
+};
+
+// A desktop without a dock Corvane could control.
+class OfflineSystemDock final : public SystemDock {
+public:
+    bool isAvailable() override { return false; }
+    bool isTuckedAway() override { return false; }
+    void tuckAway() override {}
+    void restore() override {}
 };
 
 // Reads the user's preferences but keeps every write to itself: a run that only draws

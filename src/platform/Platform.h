@@ -8,10 +8,12 @@ inline constexpr const char* kOwnBundleID = "corvane";
 class Accessibility;
 class ApplicationCatalog;
 class HotKeyService;
+class LoginItem;
 class PanelWindows;
 class PreferencesStore;
 class Scheduler;
 class ScreenService;
+class SystemDock;
 class SystemLog;
 class Workspace;
 
@@ -27,6 +29,8 @@ struct Platform {
     Scheduler& scheduler;
     SystemLog& log;
     PanelWindows& panels;
+    SystemDock& dock;
+    LoginItem& loginItem;
 };
 
 } // namespace corvane

@@ -20,4 +20,71 @@ inline QString shortcutLabel(int digit) {
     return QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + digit)).toString(QKeySequence::NativeText);
 }
 
+// "Alt+1 to Alt+9": the whole range of group shortcuts.
+inline QString shortcutRange() {
+    return shortcutLabel(1) + QStringLiteral(" to ") + shortcutLabel(9);
+}
+
+// The settings' shortcut switch: its title, and what the keys cost in other programs.
+inline QString shortcutsTitle() {
+    return QStringLiteral("Use ") + shortcutRange();
+}
+inline QString shortcutsDetail() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Option plus a number switches group. Those keys stop typing ¡ ™ £ … "
+                          "in other apps.");
+#else
+    return QStringLiteral("Alt plus a number switches group. Apps that use those keys "
+                          "themselves, like tabs in browsers and terminals, stop getting them.");
+#endif
+}
+
+// Where the user switches groups when the bar is hidden: the icon in the menu bar on
+// macOS, in the tray here.
+inline QString statusIconName() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("the menu bar icon");
+#else
+    return QStringLiteral("the tray icon");
+#endif
+}
+
+// The settings' dock switch.
+inline QString hideDockTitle() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Hide the macOS Dock");
+#else
+    return QStringLiteral("Hide the dock");
+#endif
+}
+
+// The settings' Accessibility row: what the permission is for, and the note under it
+// (trusted, or not yet). Only where the system has a page for it are there buttons.
+inline QString accessibilityDetail() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Optional. Corvane works without it. It helps hide the few apps that "
+                          "ignore a normal hide request.");
+#else
+    return QStringLiteral("Nothing to allow here: on X11 Corvane asks the window manager to "
+                          "minimise windows, and takes the few that ignore it off the screen "
+                          "itself. They always come back with their group.");
+#endif
+}
+inline QString accessibilityNote(bool trusted) {
+#ifdef Q_OS_MACOS
+    return trusted ? QStringLiteral("To turn it off, switch Corvane off in Accessibility settings.")
+                   : QStringLiteral("macOS asks you to confirm in System Settings.");
+#else
+    Q_UNUSED(trusted);
+    return QStringLiteral("X11 gives every program this control; there is no setting for it.");
+#endif
+}
+inline constexpr bool accessibilityHasSettings() {
+#ifdef Q_OS_MACOS
+    return true;
+#else
+    return false;
+#endif
+}
+
 } // namespace corvane::PlatformTexts

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -43,6 +44,15 @@ public:
     // Brings the application to the front if it runs, else launches it. The completion
     // runs exactly once, on the main thread, when the application is up or it failed.
     virtual void open(const InstalledApp& app, Completion completion) = 0;
+
+    // The program managing the windows, as far as switching depends on it: its name
+    // (empty when it gives none), and whether it minimised and restored a window when
+    // asked (nothing while that is not known yet).
+    struct WindowManager {
+        QString name;
+        std::optional<bool> honoursRequests;
+    };
+    virtual WindowManager windowManager() const { return {{}, true}; }
 
 signals:
     void applicationLaunched(const corvane::RunningApp& app);

@@ -6,6 +6,7 @@
 #include "model/DockModel.h"
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakeApplicationCatalog.h"
+#include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeHotKeyService.h"
 #include "platform/fake/FakePanelWindows.h"
 #include "platform/fake/FakeScreenService.h"
@@ -31,10 +32,10 @@ protected:
         if (active)
             preferences.setObject("activeGroup",
                                   QString::fromStdString(groups.at(*active).id.string()));
-        delegate =
-            std::make_unique<AppDelegate>(Platform{workspace, catalog, accessibility, hotKeys,
-                                                   screens, preferences, scheduler, log, panels},
-                                          AnalyticsSettings{});
+        delegate = std::make_unique<AppDelegate>(Platform{workspace, catalog, accessibility,
+                                                          hotKeys, screens, preferences, scheduler,
+                                                          log, panels, dock, loginItem},
+                                                 AnalyticsSettings{});
         return *delegate;
     }
 
@@ -47,6 +48,8 @@ protected:
     ManualScheduler scheduler;
     RecordingSystemLog log;
     FakePanelWindows panels;
+    FakeSystemDock dock;
+    FakeLoginItem loginItem;
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -26,7 +26,7 @@ TEST(DevRender, SnapshotsAreTwiceTheViewsSize) {
 
 // The real program, with no display, writing into a directory that does not exist yet;
 // the user's preferences (a fresh, empty home here) must stay untouched.
-TEST(DevRender, TheRenderSwitchWritesTheBarVariantsAndEnds) {
+TEST(DevRender, TheRenderSwitchWritesTheSettingsAndTheBarVariantsAndEnds) {
     QTemporaryDir home;
     const QString out = home.filePath(QStringLiteral("images/bar"));
     QProcess corvane;
@@ -40,15 +40,27 @@ TEST(DevRender, TheRenderSwitchWritesTheBarVariantsAndEnds) {
     EXPECT_EQ(corvane.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(corvane.exitCode(), 0) << corvane.readAllStandardError().toStdString();
 
-    const QStringList expected{"dock-bottom-compact.png", "dock-bottom.png",
-                               "dock-left-names.png",     "dock-left.png",
-                               "dock-menubar-folded.png", "dock-menubar.png"};
+    const QStringList expected{
+        "dock-bottom-compact.png", "dock-bottom.png",         "dock-left-names.png",
+        "dock-left.png",           "dock-menubar-folded.png", "dock-menubar.png",
+        "settings-general.png",    "settings-groups.png",     "settings-permissions.png"};
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+    const QStringList tabs{"settings-general.png", "settings-groups.png",
+                           "settings-permissions.png"};
+    EXPECT_EQ(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              QStringList({"general-bottom", "general-hidden", "general-menubar"}));
+    for (const char* folder : {"general-bottom", "general-hidden", "general-menubar"})
+        EXPECT_EQ(QDir(QDir(out).filePath(folder)).entryList(QDir::Files, QDir::Name), tabs);
     for (const QString& name : expected) {
         const QImage image(QDir(out).filePath(name));
         EXPECT_FALSE(image.isNull()) << name.toStdString();
         EXPECT_EQ(image.width() % 2, 0);
     }
+    // Every settings tab is the same window: the toolbar over 680 × 520 points, at 2×.
+    const QImage general(QDir(out).filePath("settings-general.png"));
+    EXPECT_EQ(general.width(), 2 * 680);
+    EXPECT_GT(general.height(), 2 * 520);
+    EXPECT_EQ(QImage(QDir(out).filePath("settings-groups.png")).size(), general.size());
     // Compact is smaller than the full bar; the folded menu bar narrower than the open one.
     EXPECT_LT(QImage(QDir(out).filePath("dock-bottom-compact.png")).height(),
               QImage(QDir(out).filePath("dock-bottom.png")).height());

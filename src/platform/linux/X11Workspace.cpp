@@ -110,11 +110,11 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
 
     m_probe = std::make_unique<WindowManagerProbe>(connection, scheduler);
     connect(m_probe.get(), &WindowManagerProbe::learned, this, [this](RestoreMethod method) {
-        m_windowManagerKnown = true;
+        m_windowManagerAnswered = true;
         setRestoreMethod(method);
     });
     connect(m_probe.get(), &WindowManagerProbe::gaveUp, this, [this] {
-        m_windowManagerKnown = true;
+        m_windowManagerAnswered = false;
         setRestoreMethod(RestoreMethod::DropHiddenState); // what EWMH asks for
     });
 
@@ -123,6 +123,23 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
 }
 
 X11Workspace::~X11Workspace() = default;
+
+Workspace::WindowManager X11Workspace::windowManager() const {
+    // EWMH: the window manager names itself on a window of its own that root points to.
+    const auto check =
+        m_x.cardinals(m_x.root(), m_x.intern("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    QString name;
+    if (!check.empty()) {
+        auto property = reply(xcb_get_property_reply(
+            m_x.get(),
+            xcb_get_property(m_x.get(), 0, check.front(), m_x.atoms().netWmName,
+                             m_x.atoms().utf8String, 0, 64),
+            nullptr));
+        name = text8(property.get());
+    }
+    m_x.processEventsSoon();
+    return {name, m_windowManagerAnswered};
+}
 
 void X11Workspace::setRestoreMethod(RestoreMethod method) {
     m_visibility->setRestoreMethod(method);

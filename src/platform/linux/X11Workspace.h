@@ -63,7 +63,8 @@ public:
     // How windows come back: learned from the window manager at start-up.
     void setRestoreMethod(RestoreMethod method);
     // Whether learning it is over.
-    bool knowsWindowManager() const { return m_windowManagerKnown; }
+    bool knowsWindowManager() const { return m_windowManagerAnswered.has_value(); }
+    WindowManager windowManager() const override;
 
     std::vector<RunningApp> runningApplications() const override;
     bool hide(const RunningApp& app) override;
@@ -109,7 +110,7 @@ private:
     quint64 m_activationCounter = 0;
     xcb_window_t m_activeWindow = 0;
     bool m_hasXRes = false;
-    bool m_windowManagerKnown = false;
+    std::optional<bool> m_windowManagerAnswered;
 };
 
 } // namespace corvane::x11

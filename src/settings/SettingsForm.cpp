@@ -1,0 +1,160 @@
+#include "settings/SettingsForm.h"
+
+#include "bar/BarPaint.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+namespace corvane::SettingsForm {
+
+namespace {
+
+constexpr int kRowPadding = 8;
+constexpr int kCardRadius = 8;
+
+// The card behind a section's rows: a rounded rectangle a shade off the window, with
+// thin lines between rows.
+class Card final : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor base = palette().color(QPalette::Base);
+        QColor border = palette().color(QPalette::Text);
+        border.setAlphaF(0.12f);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(base);
+        painter.drawPath(BarPaint::continuousRoundedRect(
+            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius));
+        // A line above every visible row but the first.
+        bool first = true;
+        for (const QObject* child : children()) {
+            const auto* row = qobject_cast<const QWidget*>(child);
+            if (!row || !row->isVisibleTo(this))
+                continue;
+            if (!first)
+                painter.drawLine(QPointF(12, row->y() + 0.5),
+                                 QPointF(width() - 12, row->y() + 0.5));
+            first = false;
+        }
+    }
+};
+
+} // namespace
+
+QColor secondary(const QWidget& widget) {
+    QColor colour = widget.palette().color(QPalette::WindowText);
+    colour.setAlphaF(0.6f);
+    return colour;
+}
+
+QColor accent(const QWidget& widget) {
+    return widget.palette().color(QPalette::Highlight);
+}
+
+QFont font(qreal points, QFont::Weight weight) {
+    return BarPaint::font(points, weight);
+}
+
+Toggle::Toggle(QWidget* parent)
+    : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize Toggle::sizeHint() const {
+    return {38, 22};
+}
+
+void Toggle::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(0, 0, 38, 22).translated(0, (height() - 22) / 2.0);
+    QColor off = palette().color(QPalette::WindowText);
+    off.setAlphaF(0.22f);
+    QColor fill = isChecked() ? accent(*this) : off;
+    if (!isEnabled())
+        fill.setAlphaF(fill.alphaF() * 0.5f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(track, 11, 11);
+    const qreal knob = 18;
+    const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(accent(*this), 1.5));
+        painter.drawRoundedRect(track.adjusted(-1.5, -1.5, 1.5, 1.5), 12.5, 12.5);
+    }
+}
+
+SettingLabel::SettingLabel(const QString& title, const QString& detail, QWidget* parent)
+    : QWidget(parent)
+    , m_title(new QLabel(title))
+    , m_detail(new QLabel(detail)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    m_title->setFont(SettingsForm::font(13));
+    m_detail->setFont(SettingsForm::font(11));
+    m_detail->setWordWrap(true);
+    QPalette faded = m_detail->palette();
+    faded.setColor(QPalette::WindowText, secondary(*this));
+    m_detail->setPalette(faded);
+    column->addWidget(m_title);
+    column->addWidget(m_detail);
+    m_detail->setVisible(!detail.isEmpty());
+}
+
+void SettingLabel::setDetail(const QString& detail) {
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
+}
+
+Section::Section(const QString& header, QWidget* parent)
+    : QWidget(parent)
+    , m_header(new QLabel(header))
+    , m_card(new Card)
+    , m_rows(new QVBoxLayout(m_card)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_header->setFont(SettingsForm::font(12, QFont::DemiBold));
+    column->addWidget(m_header);
+    column->addWidget(m_card);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+}
+
+QWidget* Section::addRow(QWidget* label, QWidget* control) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, kRowPadding, 12, kRowPadding);
+    line->setSpacing(16);
+    line->addWidget(label, 1);
+    if (control)
+        line->addWidget(control, 0, Qt::AlignVCenter);
+    m_rows->addWidget(row);
+    return row;
+}
+
+QWidget* Section::addWide(QWidget* widget) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, kRowPadding, 12, kRowPadding);
+    line->addWidget(widget);
+    m_rows->addWidget(row);
+    return row;
+}
+
+void Section::setRowVisible(QWidget* row, bool visible) {
+    row->setVisible(visible);
+    m_card->update();
+}
+
+} // namespace corvane::SettingsForm

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLabel>
+#include <QWidget>
+
+class QBoxLayout;
+class QVBoxLayout;
+
+// The pieces of the settings' grouped forms: sections with a header over a rounded card
+// of rows, each row a label (title and detail) and its control.
+namespace corvane::SettingsForm {
+
+// The secondary text colour: the palette's text, faded.
+QColor secondary(const QWidget& widget);
+// The accent colour of selections and switches.
+QColor accent(const QWidget& widget);
+// The system font at `points` with the given weight.
+QFont font(qreal points, QFont::Weight weight = QFont::Normal);
+
+// An on/off switch: a pill with a knob, accent-filled when on.
+class Toggle final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit Toggle(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A title, and below it a smaller detail text in the secondary colour.
+class SettingLabel final : public QWidget {
+    Q_OBJECT
+public:
+    SettingLabel(const QString& title, const QString& detail, QWidget* parent = nullptr);
+    void setDetail(const QString& detail);
+    QString title() const { return m_title->text(); }
+    QString detail() const { return m_detail->text(); }
+
+private:
+    QLabel* m_title;
+    QLabel* m_detail;
+};
+
+// One section of a form: its header and a card holding its rows.
+class Section final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Section(const QString& header, QWidget* parent = nullptr);
+    QString header() const { return m_header->text(); }
+    // Adds a row: `label` on the left, `control` (optional) on the right.
+    QWidget* addRow(QWidget* label, QWidget* control = nullptr);
+    // Adds a widget across the whole card.
+    QWidget* addWide(QWidget* widget);
+    // Shows or hides a row made by addRow()/addWide(), with its separator line.
+    void setRowVisible(QWidget* row, bool visible);
+
+private:
+    QLabel* m_header;
+    QFrame* m_card;
+    QVBoxLayout* m_rows;
+};
+
+} // namespace corvane::SettingsForm

@@ -1,0 +1,165 @@
+#include "settings/SettingsWindow.h"
+
+#include "platform/Platform.h"
+#include "settings/SettingsForm.h"
+#include "symbols/Symbol.h"
+
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace corvane {
+
+namespace {
+
+constexpr QSize kContentSize(680, 520);
+
+bool askInFront(const QString& message, const QString& detail, const QString& button) {
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Corvane"));
+    box.setText(message);
+    box.setInformativeText(detail);
+    QPushButton* yes = box.addButton(button, QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+// A tab of the toolbar: its symbol over its title; the chosen one tinted.
+QToolButton* tabButton(const QString& title, const char* symbol, QWidget& window) {
+    auto* button = new QToolButton;
+    button->setText(title);
+    button->setObjectName(title);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setMinimumWidth(76);
+    QIcon icon;
+    const QColor plain = window.palette().color(QPalette::WindowText);
+    icon.addPixmap(QPixmap::fromImage(Symbol::image(symbol, 18, plain, Symbol::Weight::Regular, 2)),
+                   QIcon::Normal, QIcon::Off);
+    icon.addPixmap(QPixmap::fromImage(Symbol::image(symbol, 18, SettingsForm::accent(window),
+                                                    Symbol::Weight::Regular, 2)),
+                   QIcon::Normal, QIcon::On);
+    button->setIcon(icon);
+    button->setIconSize(Symbol::size(18).toSize());
+    button->setAccessibleDescription(title);
+    return button;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(Services services)
+    : m_services(std::move(services)) {}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::makeWindowIfNeeded() {
+    if (m_window)
+        return;
+    m_window =
+        std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowTitleHint |
+                                               Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    QWidget& window = *m_window;
+    window.setObjectName(QStringLiteral("settings"));
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(8, 6, 8, 6);
+    toolbar->setSpacing(4);
+    toolbar->addStretch(1);
+    column->addLayout(toolbar);
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    column->addWidget(line);
+    m_tabs = new QStackedWidget;
+    m_tabs->setFixedSize(kContentSize);
+    column->addWidget(m_tabs);
+    m_tabButtons = new QButtonGroup(&window);
+    m_tabButtons->setExclusive(true);
+
+    const Platform& platform = m_services.platform;
+    const auto addTab = [&](const QString& title, const char* symbol, QWidget* view) {
+        auto* button = tabButton(title, symbol, window);
+        toolbar->addWidget(button);
+        m_tabButtons->addButton(button, m_tabs->count());
+        m_tabs->addWidget(view);
+        m_titles << title;
+    };
+    addTab(QStringLiteral("General"), "gearshape",
+           new GeneralSettings(
+               {m_services.style, platform.preferences, platform.dock, platform.loginItem},
+               [this] {
+                   if (onShowOnboarding)
+                       onShowOnboarding();
+               },
+               askInFront));
+    addTab(QStringLiteral("Groups"), "square.grid.2x2",
+           new GroupSettings(m_services.model, GroupQuestions::from(m_services.prompts)));
+    addTab(QStringLiteral("Permissions"), "lock.shield",
+           new PermissionSettings(platform.accessibility, m_services.checks));
+    toolbar->addStretch(1);
+    QObject::connect(m_tabButtons, &QButtonGroup::idClicked, &window,
+                     [this](int index) { selectTab(index); });
+    selectTab(0);
+    window.setFixedSize(window.sizeHint());
+}
+
+void SettingsWindow::selectTab(int index) {
+    makeWindowIfNeeded();
+    if (index < 0 || index >= m_tabs->count())
+        return;
+    m_tabs->setCurrentIndex(index);
+    m_tabButtons->button(index)->setChecked(true);
+    // The title follows the tab, as preference windows do.
+    m_window->setWindowTitle(m_titles.at(index));
+}
+
+int SettingsWindow::tabCount() const {
+    return m_tabs ? m_tabs->count() : 0;
+}
+
+void SettingsWindow::show() {
+    makeWindowIfNeeded();
+    if (!m_placed) {
+        // Centred the first time only; afterwards it stays where the user moved it.
+        m_placed = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+    }
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void SettingsWindow::renderTabs(const QString& directory,
+                                const std::function<bool(QWidget&, const QString&)>& snapshot) {
+    makeWindowIfNeeded();
+    // Laid out as on screen, without being shown.
+    m_window->setAttribute(Qt::WA_DontShowOnScreen);
+    const QDir into(directory);
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        selectTab(i);
+        m_window->ensurePolished();
+        m_window->layout()->activate();
+        // Tabs read their state when shown; drawing off-screen shows them too.
+        m_window->show();
+        snapshot(*m_window,
+                 into.filePath(QStringLiteral("settings-%1.png").arg(m_titles.at(i).toLower())));
+        m_window->hide();
+    }
+    m_window->setAttribute(Qt::WA_DontShowOnScreen, false);
+}
+
+} // namespace corvane
