@@ -11,6 +11,7 @@ CORVANE_PACKAGES=(
     libxcb-xfixes0-dev libxcb-xtest0-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
     xvfb openbox xterm x11-apps x11-utils xdotool wmctrl fonts-dejavu-core imagemagick dbus trayer
+    desktop-file-utils
 )
 
 # The window managers the x11 tests run under (tests/x11/x11-session.sh): only the

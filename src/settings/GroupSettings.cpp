@@ -22,6 +22,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include <utility>
+
 namespace corvane {
 
 namespace {
@@ -596,15 +598,17 @@ void GroupSettings::rebuildList() {
 }
 
 void GroupSettings::showDetail() {
-    const bool exists = m_selection && indexOf(m_model, *m_selection);
-    if (m_detail && (!exists || m_detail->id() != *m_selection)) {
-        // The name being typed is kept as the detail goes.
-        m_detail->commitName();
-        m_detailPane->removeWidget(m_detail);
-        m_detail->deleteLater();
-        m_detail = nullptr;
+    const auto shown = [this] { return m_selection && indexOf(m_model, *m_selection); };
+    if (m_detail && (!shown() || m_detail->id() != *m_selection)) {
+        GroupDetail* old = std::exchange(m_detail, nullptr);
+        m_detailPane->removeWidget(old);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+        // The name being typed is kept as the detail goes (the rename may come back here).
+        old->commitName();
     }
-    if (exists && !m_detail) {
+    if (shown() && !m_detail) {
         m_detail = new GroupDetail(m_model, m_questions,
                                    m_model.groups()[*indexOf(m_model, *m_selection)]);
         m_detailPane->addWidget(m_detail);

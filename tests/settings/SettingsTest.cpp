@@ -1,0 +1,439 @@
+#include "../model/DockModelFixture.h"
+#include "bar/DockStyle.h"
+#include "platform/OfflineServices.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeHotKeyService.h"
+#include "platform/fake/FakePanelWindows.h"
+#include "platform/fake/FakeScreenService.h"
+#include "prompts/Prompts.h"
+#include "settings/GeneralSettings.h"
+#include "settings/GroupSettings.h"
+#include "settings/PermissionSettings.h"
+#include "settings/SettingsForm.h"
+#include "settings/SettingsWindow.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace corvane {
+namespace {
+
+using SettingsForm::Toggle;
+
+class SettingsTest : public DockModelFixture {
+protected:
+    void start(const std::vector<AppGroup>& groups, std::optional<std::size_t> active = 0) {
+        storeGroups(groups);
+        if (active && *active < groups.size())
+            preferences.setObject("activeGroup",
+                                  QString::fromStdString(groups[*active].id.string()));
+        makeModel();
+        style = std::make_unique<DockStyle>(preferences, screens, true);
+    }
+
+    static AppGroup group(const std::string& name, std::vector<std::string> apps = {}) {
+        return AppGroup{Uuid::random(), name, std::move(apps), std::nullopt};
+    }
+
+    std::unique_ptr<GeneralSettings> general() {
+        auto tab = std::make_unique<GeneralSettings>(
+            GeneralSettings::Services{*style, preferences, dock, loginItem},
+            [this] { ++onboardingShown; },
+            [this](const QString& message, const QString&, const QString&) {
+                asked << message;
+                return agree;
+            });
+        tab->show();
+        return tab;
+    }
+
+    std::unique_ptr<GroupSettings> groups() {
+        GroupQuestions questions{[this] { return typedName; },
+                                 [this](const QString& message, const QString&) {
+                                     asked << message;
+                                     return agree;
+                                 },
+                                 [this] { return picked; }};
+        return std::make_unique<GroupSettings>(*model, questions);
+    }
+
+    template <class T = QWidget>
+    static T* child(const QWidget& view, const char* name) {
+        return view.findChild<T*>(QLatin1String(name));
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const AppGroup& each : model->groups())
+            result.push_back(each.name);
+        return result;
+    }
+
+    FakeScreenService screens;
+    FakeSystemDock dock;
+    FakeLoginItem loginItem;
+    std::unique_ptr<DockStyle> style;
+    int onboardingShown = 0;
+    bool agree = true;
+    QStringList asked;
+    std::optional<std::string> typedName;
+    std::vector<std::string> picked;
+};
+
+// General tab -------------------------------------------------------------------------
+
+TEST_F(SettingsTest, TheGeneralTabShowsTheSectionsAndRowsThatApply) {
+    struct Case {
+        bool hidden;
+        DockEdge edge;
+        bool compact;
+        bool developer;
+        QStringList sections;
+        bool fold, compactRow, namesRow;
+    };
+    const QStringList all{"Group bar", "Position", "Appearance", "Switching groups", "System"};
+    const QStringList hiddenBar{"Group bar", "Switching groups", "System"};
+    const Case cases[] = {
+        {false, DockEdge::Top, false, false, all, true, false, true},
+        {false, DockEdge::Bottom, false, false, all, false, true, false},
+        {false, DockEdge::Bottom, true, false, all, false, true, true},
+        {false, DockEdge::Left, false, false, all, false, true, true},
+        {true, DockEdge::Bottom, false, false, hiddenBar, false, false, false},
+        {true, DockEdge::Top, false, true, hiddenBar + QStringList{"Developer"}, false, false,
+         false},
+    };
+    start({group("Work")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << rawValue(c.edge).toStdString() << " hidden " << c.hidden
+                                        << " compact " << c.compact);
+        style->setEdge(c.edge);
+        style->setCompact(c.compact);
+        style->setBarHidden(c.hidden);
+        preferences.setObject("developerMode", c.developer);
+        const auto tab = general();
+        EXPECT_EQ(tab->visibleSections(), c.sections);
+        if (c.hidden)
+            continue;
+        EXPECT_EQ(child(*tab, "fold")->isVisibleTo(tab.get()), c.fold);
+        EXPECT_EQ(child(*tab, "compact")->isVisibleTo(tab.get()), c.compactRow);
+        EXPECT_EQ(child(*tab, "names")->isVisibleTo(tab.get()), c.namesRow);
+    }
+}
+
+TEST_F(SettingsTest, TheHiddenBarDetailNamesTheShortcutsOnlyWhenTheyAreOn) {
+    start({group("Work")});
+    style->setBarHidden(true);
+    const auto tab = general();
+    const auto detail = [&] { return tab->findChild<SettingsForm::SettingLabel*>()->detail(); };
+    EXPECT_TRUE(detail().contains(QStringLiteral("Alt+1 to Alt+9"))) << detail().toStdString();
+    child<Toggle>(*tab, "shortcuts")->click();
+    EXPECT_FALSE(style->optionShortcuts());
+    EXPECT_FALSE(detail().contains(QStringLiteral("Alt+1"))) << detail().toStdString();
+    EXPECT_TRUE(detail().startsWith(QStringLiteral("Hidden. Switch groups from the tray icon.")));
+}
+
+TEST_F(SettingsTest, TheSwitchesAndThumbnailsChangeTheBarAtOnce) {
+    start({group("Work")});
+    style->setEdge(DockEdge::Bottom);
+    const auto tab = general();
+    child<Toggle>(*tab, "compact")->click();
+    EXPECT_TRUE(style->compact());
+    EXPECT_TRUE(preferences.object("dockCompact").toBool());
+    // Compact bars hide names by default: the names switch appears.
+    EXPECT_TRUE(child(*tab, "names")->isVisibleTo(tab.get()));
+
+    for (QAbstractButton* thumbnail : tab->findChildren<QAbstractButton*>()) {
+        if (thumbnail->text() == QStringLiteral("Left"))
+            thumbnail->click();
+    }
+    EXPECT_EQ(style->edge(), DockEdge::Left);
+
+    child<Toggle>(*tab, "showBar")->click();
+    EXPECT_TRUE(style->barHidden());
+    EXPECT_EQ(tab->visibleSections(), QStringList({"Group bar", "Switching groups", "System"}));
+    // A change made elsewhere shows here at once.
+    style->setBarHidden(false);
+    EXPECT_TRUE(child<Toggle>(*tab, "showBar")->isChecked());
+}
+
+TEST_F(SettingsTest, OpenAtLoginShowsWhatTheSystemSaysAndWhyItFailed) {
+    start({group("Work")});
+    loginItem.failure = QStringLiteral("Could not write the autostart entry");
+    const auto tab = general();
+    auto* toggle = child<Toggle>(*tab, "openAtLogin");
+    toggle->click();
+    EXPECT_FALSE(toggle->isChecked());
+    auto* error = child<QLabel>(*tab, "loginError");
+    EXPECT_TRUE(error->isVisibleTo(tab.get()));
+    EXPECT_EQ(error->text(), QStringLiteral("Could not write the autostart entry"));
+
+    loginItem.failure.reset();
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_FALSE(error->isVisibleTo(tab.get()));
+    EXPECT_EQ(loginItem.status(), LoginItem::Status::Enabled);
+
+    // Registered but waiting for approval: the switch reads off and says where to go.
+    toggle->click();
+    loginItem.approvalNeeded = true;
+    toggle->click();
+    EXPECT_FALSE(toggle->isChecked());
+    bool approvalShown = false;
+    for (const auto* label : tab->findChildren<SettingsForm::SettingLabel*>())
+        approvalShown = approvalShown || (label->title().startsWith(QStringLiteral("Approve")) &&
+                                          label->isVisibleTo(tab.get()));
+    EXPECT_TRUE(approvalShown);
+}
+
+TEST_F(SettingsTest, TheDockSwitchIsThereOnlyForADockCorvaneCanControl) {
+    start({group("Work")});
+    dock.available = false;
+    EXPECT_EQ(child(*general(), "hideDock"), nullptr);
+
+    dock.available = true;
+    dock.tucked = true;
+    const auto tab = general();
+    auto* toggle = child<Toggle>(*tab, "hideDock");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->click();
+    EXPECT_FALSE(dock.tucked);
+    toggle->click();
+    EXPECT_TRUE(dock.tucked);
+    EXPECT_EQ(dock.calls, 2);
+}
+
+TEST_F(SettingsTest, ShowingTheOnboardingAgainAsksFirst) {
+    start({group("Work")});
+    preferences.setObject("developerMode", true);
+    const auto tab = general();
+    agree = false;
+    child<QAbstractButton>(*tab, "showOnboardingAgain")->click();
+    EXPECT_EQ(onboardingShown, 0);
+    agree = true;
+    child<QAbstractButton>(*tab, "showOnboardingAgain")->click();
+    EXPECT_EQ(onboardingShown, 1);
+    EXPECT_EQ(asked.value(0), QStringLiteral("Show the onboarding again?"));
+}
+
+// Groups tab --------------------------------------------------------------------------
+
+TEST_F(SettingsTest, TheGroupsTabOpensOnTheActiveGroupAndSelectingChangesNothingOnScreen) {
+    start({group("Work", {"mail"}), group("Personal", {"music"})}, 1);
+    const auto tab = groups();
+    tab->show();
+    EXPECT_EQ(tab->selection(), model->groups()[1].id);
+    EXPECT_EQ(tab->nameField()->text(), QStringLiteral("Personal"));
+
+    workspace.requests.clear();
+    tab->select(model->groups()[0].id);
+    EXPECT_EQ(tab->nameField()->text(), QStringLiteral("Work"));
+    EXPECT_EQ(model->activeID(), model->groups()[1].id);
+    EXPECT_TRUE(workspace.requests.empty());
+}
+
+TEST_F(SettingsTest, WithNoActiveGroupNothingIsSelected) {
+    start({group("Work")}, std::nullopt);
+    model->setActiveID(std::nullopt);
+    const auto tab = groups();
+    tab->show();
+    EXPECT_EQ(tab->selection(), std::nullopt);
+    EXPECT_EQ(tab->nameField(), nullptr);
+    EXPECT_TRUE(child(*tab, "No Group Selected")->isVisibleTo(tab.get()));
+    EXPECT_FALSE(child(*tab, "deleteGroup")->isEnabled());
+}
+
+TEST_F(SettingsTest, DeletingSelectsTheFirstGroupOrNothing) {
+    start({group("Work"), group("Home"), group("Play")});
+    const auto tab = groups();
+    tab->show();
+    tab->select(model->groups()[1].id);
+
+    agree = false;
+    tab->deleteSelected();
+    EXPECT_EQ(names().size(), 3u);
+    EXPECT_EQ(asked.value(0), QStringLiteral("Delete the group “Home”?"));
+
+    agree = true;
+    tab->deleteSelected();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Work", "Play"}));
+    EXPECT_EQ(tab->selection(), model->groups()[0].id);
+
+    tab->deleteSelected();
+    tab->deleteSelected();
+    EXPECT_TRUE(model->groups().empty());
+    EXPECT_EQ(tab->selection(), std::nullopt);
+    EXPECT_FALSE(child(*tab, "deleteGroup")->isEnabled());
+}
+
+TEST_F(SettingsTest, AddingAGroupSelectsItWithoutSwitching) {
+    start({group("Work")});
+    const auto active = model->activeID();
+    const auto tab = groups();
+    tab->show();
+    typedName.reset();
+    tab->addGroup();
+    EXPECT_EQ(names().size(), 1u);
+    typedName = "Travel";
+    tab->addGroup();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Work", "Travel"}));
+    EXPECT_EQ(tab->selection(), model->groups()[1].id);
+    EXPECT_EQ(model->activeID(), active);
+}
+
+TEST_F(SettingsTest, TheNameIsCommittedTrimmedOnReturnAndWhenLeaving) {
+    start({group("Work"), group("Home")});
+    const auto tab = groups();
+    tab->show();
+    QLineEdit* field = tab->nameField();
+
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    for (const Case c : {Case{"  Office\t", "Office"}, Case{"", "Office"}, Case{" \t ", "Office"},
+                         Case{"Line\nbreak ", "Line\nbreak"}}) {
+        field->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(model->groups()[0].name, c.stored) << c.typed;
+    }
+    // The field keeps what was typed.
+    EXPECT_EQ(field->text(), QStringLiteral("Line\nbreak "));
+
+    // Typing and then choosing another group renames the first.
+    field->setText(QStringLiteral("Studio"));
+    tab->select(model->groups()[1].id);
+    EXPECT_EQ(model->groups()[0].name, "Studio");
+    EXPECT_EQ(tab->nameField()->text(), QStringLiteral("Home"));
+}
+
+TEST_F(SettingsTest, TheSummaryCountsInstalledAppsAndNamesTheShortcut) {
+    EXPECT_EQ(groupSummary(1, QStringLiteral("Alt+2")), QStringLiteral("1 app · Alt+2"));
+    EXPECT_EQ(groupSummary(0, QStringLiteral("Alt+1")), QStringLiteral("0 apps · Alt+1"));
+    EXPECT_EQ(groupSummary(3, std::nullopt), QStringLiteral("3 apps"));
+
+    std::vector<AppGroup> ten;
+    for (int i = 0; i < 10; ++i)
+        ten.push_back(group("G" + std::to_string(i), {"mail", "not-installed"}));
+    start(ten);
+    const auto tab = groups();
+    tab->show();
+    tab->select(model->groups()[8].id);
+    EXPECT_EQ(child<QLabel>(*tab, "summary")->text(), QStringLiteral("1 app · Alt+9"));
+    tab->select(model->groups()[9].id);
+    EXPECT_EQ(child<QLabel>(*tab, "summary")->text(), QStringLiteral("1 app"));
+}
+
+TEST_F(SettingsTest, AppRowsSayWhenAnAppIsAlsoInAnotherGroup) {
+    start({group("Work", {"mail", "chat"}), group("Home", {"chat"})});
+    workspace.launch("chat");
+    const auto tab = groups();
+    tab->show();
+    auto* apps = child<QListWidget>(*tab, "apps");
+    ASSERT_EQ(apps->count(), 2);
+    EXPECT_EQ(apps->item(0)->data(Qt::UserRole + 3).toString(), QStringLiteral("Not running"));
+    EXPECT_EQ(apps->item(1)->data(Qt::UserRole + 3).toString(),
+              QStringLiteral("Running · also in another group, with all its windows"));
+
+    picked = {"music", "mail"};
+    child<QAbstractButton>(*tab, "addApps")->click();
+    EXPECT_EQ(model->groups()[0].bundleIDs, (std::vector<std::string>{"mail", "chat", "music"}));
+}
+
+TEST_F(SettingsTest, TheSymbolGridHighlightsOnlyTheGroupsOwnSymbol) {
+    std::optional<std::string> chosen = "unset";
+    const auto choose = [&](std::optional<std::string> symbol) { chosen = symbol; };
+
+    SymbolGrid own(std::string("star"), "briefcase", choose);
+    EXPECT_TRUE(child<QToolButton>(own, "star")->isChecked());
+    EXPECT_FALSE(child<QToolButton>(own, "briefcase")->isChecked());
+    EXPECT_TRUE(child(own, "matchName")->isEnabled());
+    child<QToolButton>(own, "matchName")->click();
+    EXPECT_EQ(chosen, std::nullopt);
+
+    SymbolGrid suggestedOnly(std::nullopt, "briefcase", choose);
+    for (const QToolButton* cell : suggestedOnly.findChildren<QToolButton*>())
+        EXPECT_FALSE(cell->isChecked()) << cell->objectName().toStdString();
+    EXPECT_FALSE(child(suggestedOnly, "matchName")->isEnabled());
+    child<QToolButton>(suggestedOnly, "heart")->click();
+    EXPECT_EQ(chosen, "heart");
+}
+
+// Permissions tab and the window -----------------------------------------------------
+
+TEST_F(SettingsTest, TheDesktopChecksSayWhatLimitsCorvane) {
+    using Check = PermissionSettings::Check;
+    const auto checks = [](Workspace::WindowManager manager, bool shortcutsOn,
+                           std::vector<int> taken, bool tray) {
+        return PermissionSettings::desktopChecks(
+            {std::move(manager), shortcutsOn, std::move(taken), tray});
+    };
+    auto all = checks({QStringLiteral("openbox"), true}, true, {}, true);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](const Check& c) { return c.ok; }));
+    EXPECT_TRUE(all[0].detail.startsWith(QStringLiteral("openbox minimises")));
+
+    all = checks({QStringLiteral("fussywm"), false}, true, {3, 5}, false);
+    EXPECT_FALSE(all[0].ok);
+    EXPECT_TRUE(all[0].detail.contains(QStringLiteral("fussywm")));
+    EXPECT_FALSE(all[1].ok);
+    EXPECT_TRUE(all[1].detail.contains(QStringLiteral("Alt+3, Alt+5")));
+    EXPECT_FALSE(all[2].ok);
+
+    all = checks({{}, std::nullopt}, false, {}, true);
+    EXPECT_EQ(all[0].badge, QStringLiteral("Checking"));
+    EXPECT_EQ(all[1].badge, QStringLiteral("Off"));
+}
+
+TEST_F(SettingsTest, PermissionsRefreshOnlyWhileOnScreen) {
+    start({group("Work")});
+    accessibility.trusted = false;
+    PermissionSettings tab(accessibility, {});
+    EXPECT_FALSE(tab.isRefreshing());
+    EXPECT_EQ(tab.findChild<StatusBadge*>()->text(), QStringLiteral("Not allowed"));
+    tab.show();
+    EXPECT_TRUE(tab.isRefreshing());
+    accessibility.trusted = true;
+    QTest::qWait(1200);
+    EXPECT_EQ(tab.findChild<StatusBadge*>()->text(), QStringLiteral("Allowed"));
+    tab.hide();
+    EXPECT_FALSE(tab.isRefreshing());
+}
+
+TEST_F(SettingsTest, TheWindowIsMadeOnceAndKeepsItsPlace) {
+    start({group("Work")});
+    FakeHotKeyService hotKeys;
+    FakePanelWindows panels;
+    OfflineSystemDock offlineDock;
+    const Platform platform{workspace, catalog, accessibility, hotKeys, screens,  preferences,
+                            scheduler, log,     panels,        dock,    loginItem};
+    const Prompts prompts(catalog);
+    SettingsWindow settings({*model, *style, prompts, platform, {}});
+    EXPECT_EQ(settings.window(), nullptr);
+    settings.show();
+    QWidget* window = settings.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(settings.tabCount(), 3);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("General"));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window must not resize";
+
+    window->move(window->pos() + QPoint(40, 30));
+    const QPoint moved = window->pos();
+    settings.selectTab(1);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    settings.show();
+    EXPECT_EQ(settings.window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), moved);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Groups"));
+}
+
+} // namespace
+} // namespace corvane
