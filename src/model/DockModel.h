@@ -65,6 +65,9 @@ public:
     void select(const AppGroup& group);
     void select(int index);
     void open(const std::string& bundleID, std::function<void()> then = {});
+    // Whether a switch is still bringing its group forward and hiding the others; what
+    // gets activated meanwhile is the window manager's doing, not the user's choice.
+    bool isSwitching() const { return m_switching; }
 
     // Editing; each stores the groups at once.
     std::optional<Uuid> addGroup(bool select,

@@ -265,7 +265,8 @@ TEST_F(Switching, TheFrontApplicationIsTheUsersLastChoice) {
     startAll();
     model().select(0);
     ASSERT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
-    pause(1s);             // the switch is over: what the user activates now is their choice
+    // Once the switch is over, what the user activates is their choice.
+    ASSERT_TRUE(waitFor([&] { return !model().isSwitching(); }));
     userRestore(m_two[0]); // activates it
     ASSERT_TRUE(waitFor([&] { return active() == m_two[0]; }));
     for (int round = 0; round < 3; ++round) {
