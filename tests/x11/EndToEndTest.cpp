@@ -209,6 +209,34 @@ protected:
         return activeShown;
     }
 
+    // The managed windows titled `title`.
+    std::vector<xcb_window_t> windowsNamed(const char* title) {
+        std::vector<xcb_window_t> found;
+        for (const quint32 window :
+             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW)) {
+            auto name = reply(xcb_get_property_reply(
+                m_x->get(),
+                xcb_get_property(m_x->get(), 0, window, m_x->atoms().netWmName,
+                                 m_x->atoms().utf8String, 0, 64),
+                nullptr));
+            if (name && QByteArray(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                   xcb_get_property_value_length(name.get())) == title)
+                found.push_back(window);
+        }
+        return found;
+    }
+
+    // Where the window is on the screen.
+    QRect frame(xcb_window_t window) {
+        auto geometry = reply(
+            xcb_get_geometry_reply(m_x->get(), xcb_get_geometry(m_x->get(), window), nullptr));
+        auto position = reply(xcb_translate_coordinates_reply(
+            m_x->get(), xcb_translate_coordinates(m_x->get(), window, m_x->root(), 0, 0), nullptr));
+        if (!geometry || !position)
+            return {};
+        return QRect(position->dst_x, position->dst_y, geometry->width, geometry->height);
+    }
+
     std::string screenState() {
         m_log += QString::fromUtf8(m_corvane->readAllStandardError());
         std::ostringstream out;
@@ -452,11 +480,39 @@ TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
         EXPECT_TRUE(output.contains("there is no group")) << output.toStdString();
     }
 
-    // Started again, it hands over to the running one and ends.
+    // Started again, it hands over to the running one, which shows its settings, and ends.
     std::tie(status, output) = command({});
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(output.contains("already running")) << output.toStdString();
     EXPECT_EQ(m_corvane->state(), QProcess::Running);
+    std::vector<xcb_window_t> settings;
+    ASSERT_TRUE(waitFor([&] {
+        settings = windowsNamed("General");
+        return settings.size() == 1 && viewable(settings[0]);
+    })) << settings.size()
+        << " settings windows";
+
+    // Moved, closed and asked for again: one window, where the user left it. (Qt makes a
+    // new X window for it each time it is shown after a close.)
+    const QString id = QString::number(settings[0]);
+    spawn(QStringLiteral("wmctrl"), {"-i", "-r", id, "-e", "0,40,60,-1,-1"});
+    QRect placed;
+    ASSERT_TRUE(waitFor([&] {
+        placed = frame(settings[0]);
+        return placed.topLeft() != QPoint(0, 0) && placed.x() < 200;
+    }));
+    spawn(QStringLiteral("wmctrl"), {"-i", "-c", id});
+    ASSERT_TRUE(waitFor([&] { return !viewable(settings[0]); }));
+    command({});
+    EXPECT_TRUE(waitFor([&] {
+        settings = windowsNamed("General");
+        return settings.size() == 1 && viewable(settings[0]) &&
+               frame(settings[0]).topLeft() == placed.topLeft();
+    })) << settings.size()
+        << " settings windows, the first at "
+        << (settings.empty() ? QPoint() : frame(settings[0]).topLeft()).x() << ','
+        << (settings.empty() ? QPoint() : frame(settings[0]).topLeft()).y() << " not " << placed.x()
+        << ',' << placed.y();
 }
 
 } // namespace
