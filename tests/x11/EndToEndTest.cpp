@@ -515,5 +515,36 @@ TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
         << ',' << placed.y();
 }
 
+// The settings window changes the bar on the screen at once. Its controls sit where the
+// General tab lays them out (client coordinates, whatever the window manager's frame).
+TEST_F(EndToEnd, TheSettingsWindowHidesAndMovesTheBar) {
+    ASSERT_EQ(startWithHalves().size(), 2u);
+    command({});
+    std::vector<xcb_window_t> settings;
+    ASSERT_TRUE(waitFor([&] {
+        settings = windowsNamed("General");
+        return settings.size() == 1 && viewable(settings[0]);
+    }));
+    const QString window = QString::number(settings[0]);
+    const auto click = [&](int x, int y) {
+        spawn(QStringLiteral("xdotool"), {"mousemove", "--window", window, QString::number(x),
+                                          QString::number(y), "click", "1"});
+        m_clients.back()->waitForFinished(5000);
+    };
+    waitFor([] { return false; }, 300); // the window manager has placed and drawn it
+
+    click(610, 123); // "Show the group bar"
+    EXPECT_TRUE(waitFor([&] { return barFrames().empty(); })) << barFrames().size();
+    click(610, 123);
+    EXPECT_TRUE(waitFor([&] { return barFrames().size() == 2; })) << barFrames().size();
+
+    click(268, 235); // the thumbnail of the left edge
+    EXPECT_TRUE(waitFor([&] {
+        const auto frames = barFrames();
+        return frames.size() == 1 && frames[0].left() < 40 &&
+               frames[0].height() > frames[0].width();
+    }));
+}
+
 } // namespace
 } // namespace corvane::x11
