@@ -512,8 +512,10 @@ GroupSettings::GroupSettings(DockModel& model, GroupQuestions questions, QWidget
     m_list->setItemDelegate(new GroupRowDelegate(m_list));
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        select(Uuid::parse(item->data(kIdRole).toString().toStdString()));
+    // By click or by arrow key; rebuilding the list changes nothing here.
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item)
+            select(Uuid::parse(item->data(kIdRole).toString().toStdString()));
     });
     sideColumn->addWidget(m_list, 1);
     auto* divider = new QFrame;
@@ -592,7 +594,7 @@ void GroupSettings::rebuildList() {
         item->setData(kCountRole, QString::number(m_model.apps(group).size()));
         item->setFlags(item->flags() | Qt::ItemIsDragEnabled);
         if (group.id == m_selection)
-            item->setSelected(true);
+            m_list->setCurrentItem(item);
     }
     m_delete->setEnabled(m_selection.has_value());
 }

@@ -137,6 +137,9 @@ QWidget* Section::addRow(QWidget* label, QWidget* control) {
     line->setContentsMargins(12, kRowPadding, 12, kRowPadding);
     line->setSpacing(16);
     line->addWidget(label, 1);
+    // A control is announced by its row's title.
+    if (const auto* setting = qobject_cast<SettingLabel*>(label); setting && control)
+        control->setAccessibleName(setting->title());
     if (control)
         line->addWidget(control, 0, Qt::AlignVCenter);
     m_rows->addWidget(row);
