@@ -188,21 +188,37 @@ public:
         setDragDropMode(QAbstractItemView::InternalMove);
         setDefaultDropAction(Qt::MoveAction);
         setSelectionMode(QAbstractItemView::SingleSelection);
+        connect(model(), &QAbstractItemModel::rowsMoved, this, &ReorderList::reportOrder);
     }
 
 protected:
+    // However the view carries out the move, the order after the drop is what counts.
     void dropEvent(QDropEvent* event) override {
         QListWidget::dropEvent(event);
-        QStringList keys;
-        for (int i = 0; i < count(); ++i)
-            keys << item(i)->data(kIdRole).toString();
-        // The model answers with its own order, which rebuilds the list.
-        QMetaObject::invokeMethod(
-            this, [this, keys] { m_moved(keys); }, Qt::QueuedConnection);
+        reportOrder();
     }
 
 private:
+    void reportOrder() {
+        if (m_reportPending)
+            return;
+        m_reportPending = true;
+        // The model answers with its own order, which rebuilds this list: not while the
+        // list is still finishing the move.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_reportPending = false;
+                QStringList keys;
+                for (int i = 0; i < count(); ++i)
+                    keys << item(i)->data(kIdRole).toString();
+                m_moved(keys);
+            },
+            Qt::QueuedConnection);
+    }
+
     std::function<void(const QStringList&)> m_moved;
+    bool m_reportPending = false;
 };
 
 } // namespace

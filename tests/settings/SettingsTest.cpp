@@ -346,6 +346,25 @@ TEST_F(SettingsTest, AppRowsSayWhenAnAppIsAlsoInAnotherGroup) {
     EXPECT_EQ(model->groups()[0].bundleIDs, (std::vector<std::string>{"mail", "chat", "music"}));
 }
 
+TEST_F(SettingsTest, DraggingRowsReordersGroupsAndAppsThroughTheModel) {
+    start(
+        {group("Work", {"mail", "not-installed", "chat", "music"}), group("Home"), group("Play")});
+    const auto tab = groups();
+    tab->show();
+    const auto drag = [](QListWidget* list, int from, int to) {
+        list->model()->moveRow(QModelIndex(), from, QModelIndex(), to);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    drag(child<QListWidget>(*tab, "groups"), 2, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Play", "Work", "Home"}));
+
+    // Apps the system cannot resolve are not listed; they stay in the group, after the rest.
+    drag(child<QListWidget>(*tab, "apps"), 2, 0);
+    EXPECT_EQ(model->groups()[1].bundleIDs,
+              (std::vector<std::string>{"music", "mail", "chat", "not-installed"}));
+}
+
 TEST_F(SettingsTest, TheSymbolGridHighlightsOnlyTheGroupsOwnSymbol) {
     std::optional<std::string> chosen = "unset";
     const auto choose = [&](std::optional<std::string> symbol) { chosen = symbol; };
