@@ -351,29 +351,29 @@ public:
         header->addWidget(add, 0, Qt::AlignVCenter);
         column->addLayout(header);
 
+        // Both the empty state and the list sit on a rounded card.
+        auto* card = new SettingsForm::Card;
+        auto* cardLayout = new QVBoxLayout(card);
+        cardLayout->setContentsMargins(1, 1, 1, 1);
         m_content = new QStackedWidget;
+        cardLayout->addWidget(m_content);
         m_empty = placeholder("square.dashed", QStringLiteral("No Apps Yet"),
                               QStringLiteral("Add apps with the button above, or drag them from "
                                              "your file manager onto this group in the group "
                                              "bar."));
         m_content->addWidget(m_empty);
-        auto* listBox = new QWidget;
-        auto* listColumn = new QVBoxLayout(listBox);
-        listColumn->setContentsMargins(0, 0, 0, 0);
-        listColumn->setSpacing(8);
         m_apps = new ReorderList([this](const QStringList& ids) { appsDragged(ids); });
         m_apps->setObjectName(QStringLiteral("apps"));
         m_apps->setItemDelegate(
             new AppRowDelegate([this](const QString& id) { removeApp(id); }, m_apps));
-        m_apps->setFrameShape(QFrame::StyledPanel);
-        listColumn->addWidget(m_apps, 1);
-        auto* hint =
-            new QLabel(QStringLiteral("Drag apps to change their order in the group bar."));
-        hint->setFont(SettingsForm::font(11));
-        hint->setPalette(faded);
-        listColumn->addWidget(hint);
-        m_content->addWidget(listBox);
-        column->addWidget(m_content, 1);
+        m_apps->setFrameShape(QFrame::NoFrame);
+        m_apps->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
+        m_content->addWidget(m_apps);
+        column->addWidget(card, 1);
+        m_hint = new QLabel(QStringLiteral("Drag apps to change their order in the group bar."));
+        m_hint->setFont(SettingsForm::font(11));
+        m_hint->setPalette(faded);
+        column->addWidget(m_hint);
 
         refresh();
         connect(&m_model, &DockModel::groupsChanged, this, &GroupDetail::refresh);
@@ -449,7 +449,8 @@ private:
             item->setData(kCaptionRole, caption);
             item->setToolTip(QStringLiteral("Remove from this group"));
         }
-        m_content->setCurrentWidget(apps.empty() ? m_empty : m_content->widget(1));
+        m_content->setCurrentWidget(apps.empty() ? m_empty : static_cast<QWidget*>(m_apps));
+        m_hint->setVisible(!apps.empty());
     }
 
     void pickSymbol() {
@@ -503,6 +504,7 @@ private:
     QStackedWidget* m_content = nullptr;
     QWidget* m_empty = nullptr;
     QListWidget* m_apps = nullptr;
+    QLabel* m_hint = nullptr;
 };
 
 GroupSettings::GroupSettings(DockModel& model, GroupQuestions questions, QWidget* parent)

@@ -12,37 +12,6 @@ namespace {
 constexpr int kRowPadding = 8;
 constexpr int kCardRadius = 8;
 
-// The card behind a section's rows: a rounded rectangle a shade off the window, with
-// thin lines between rows.
-class Card final : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor base = palette().color(QPalette::Base);
-        QColor border = palette().color(QPalette::Text);
-        border.setAlphaF(0.12f);
-        painter.setPen(QPen(border, 1));
-        painter.setBrush(base);
-        painter.drawPath(BarPaint::continuousRoundedRect(
-            QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius));
-        // A line above every visible row but the first.
-        bool first = true;
-        for (const QObject* child : children()) {
-            const auto* row = qobject_cast<const QWidget*>(child);
-            if (!row || !row->isVisibleTo(this))
-                continue;
-            if (!first)
-                painter.drawLine(QPointF(12, row->y() + 0.5),
-                                 QPointF(width() - 12, row->y() + 0.5));
-            first = false;
-        }
-    }
-};
-
 } // namespace
 
 QColor secondary(const QWidget& widget) {
@@ -57,6 +26,28 @@ QColor accent(const QWidget& widget) {
 
 QFont font(qreal points, QFont::Weight weight) {
     return BarPaint::font(points, weight);
+}
+
+void Card::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor base = palette().color(QPalette::Base);
+    QColor border = palette().color(QPalette::Text);
+    border.setAlphaF(0.12f);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(base);
+    painter.drawPath(BarPaint::continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                                                     kCardRadius));
+    // A line above every visible row but the first.
+    bool first = true;
+    for (const QObject* child : children()) {
+        const auto* row = qobject_cast<const QWidget*>(child);
+        if (!row || !row->isVisibleTo(this))
+            continue;
+        if (!first)
+            painter.drawLine(QPointF(12, row->y() + 0.5), QPointF(width() - 12, row->y() + 0.5));
+        first = false;
+    }
 }
 
 Toggle::Toggle(QWidget* parent)

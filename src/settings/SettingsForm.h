@@ -44,6 +44,17 @@ private:
     QLabel* m_detail;
 };
 
+// A rounded rectangle a shade off the window, with a thin border and thin lines between
+// the rows laid out in it.
+class Card final : public QFrame {
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // One section of a form: its header and a card holding its rows.
 class Section final : public QWidget {
     Q_OBJECT
@@ -59,7 +70,7 @@ public:
 
 private:
     QLabel* m_header;
-    QFrame* m_card;
+    Card* m_card;
     QVBoxLayout* m_rows;
 };
 

@@ -53,6 +53,10 @@ QToolButton* tabButton(const QString& title, const char* symbol, QWidget& window
     button->setIcon(icon);
     button->setIconSize(Symbol::size(18).toSize());
     button->setAccessibleDescription(title);
+    // The chosen tab is told by its tint, not by a box around it.
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px 10px; }"
+                                         "QToolButton:checked { color: %1; }")
+                              .arg(SettingsForm::accent(window).name()));
     return button;
 }
 
