@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -237,6 +238,25 @@ protected:
         return QRect(position->dst_x, position->dst_y, geometry->width, geometry->height);
     }
 
+    // Shows the running Corvane's settings (as starting it again does) and waits for the
+    // window; a click at a point of its General tab.
+    std::function<void(int, int)> openSettings() {
+        command({});
+        std::vector<xcb_window_t> settings;
+        EXPECT_TRUE(waitFor([&] {
+            settings = windowsNamed("General");
+            return settings.size() == 1 && viewable(settings[0]);
+        }));
+        m_settingsWindow = settings.empty() ? QString() : QString::number(settings.front());
+        waitFor([] { return false; }, 300); // the window manager has placed and drawn it
+        return [this](int x, int y) {
+            spawn(QStringLiteral("xdotool"),
+                  {"mousemove", "--window", m_settingsWindow, QString::number(x),
+                   QString::number(y), "click", "1"});
+            m_clients.back()->waitForFinished(5000);
+        };
+    }
+
     std::string screenState() {
         m_log += QString::fromUtf8(m_corvane->readAllStandardError());
         std::ostringstream out;
@@ -250,6 +270,7 @@ protected:
     std::unique_ptr<QProcess> m_bus;
     std::unique_ptr<QProcess> m_corvane;
     QString m_log;
+    QString m_settingsWindow;
     xcb_window_t m_one = 0, m_two = 0, m_three = 0;
 };
 
@@ -519,19 +540,7 @@ TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
 // General tab lays them out (client coordinates, whatever the window manager's frame).
 TEST_F(EndToEnd, TheSettingsWindowHidesAndMovesTheBar) {
     ASSERT_EQ(startWithHalves().size(), 2u);
-    command({});
-    std::vector<xcb_window_t> settings;
-    ASSERT_TRUE(waitFor([&] {
-        settings = windowsNamed("General");
-        return settings.size() == 1 && viewable(settings[0]);
-    }));
-    const QString window = QString::number(settings[0]);
-    const auto click = [&](int x, int y) {
-        spawn(QStringLiteral("xdotool"), {"mousemove", "--window", window, QString::number(x),
-                                          QString::number(y), "click", "1"});
-        m_clients.back()->waitForFinished(5000);
-    };
-    waitFor([] { return false; }, 300); // the window manager has placed and drawn it
+    const auto click = openSettings();
 
     click(610, 123); // "Show the group bar"
     EXPECT_TRUE(waitFor([&] { return barFrames().empty(); })) << barFrames().size();
@@ -544,6 +553,26 @@ TEST_F(EndToEnd, TheSettingsWindowHidesAndMovesTheBar) {
         return frames.size() == 1 && frames[0].left() < 40 &&
                frames[0].height() > frames[0].width();
     }));
+}
+
+TEST_F(EndToEnd, TheSettingsWindowTurnsOpenAtLoginOnAndOff) {
+    ASSERT_EQ(startWithHalves().size(), 2u);
+    const auto click = openSettings();
+    const QString entry = m_environment.value("XDG_CONFIG_HOME") + "/autostart/corvane.desktop";
+    // Scrolled to the end, "Open at login" is the last switch but one.
+    spawn(QStringLiteral("xdotool"), {"mousemove", "--window", m_settingsWindow, "340", "300",
+                                      "click", "--repeat", "15", "5"});
+    m_clients.back()->waitForFinished(5000);
+    waitFor([] { return false; }, 300);
+
+    click(610, 496);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(entry); }));
+    QProcess validate;
+    validate.start(QStringLiteral("desktop-file-validate"), {entry});
+    ASSERT_TRUE(validate.waitForFinished(10000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
+    click(610, 496);
+    EXPECT_TRUE(waitFor([&] { return !QFile::exists(entry); }));
 }
 
 } // namespace
