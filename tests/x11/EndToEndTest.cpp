@@ -358,14 +358,26 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
     press("Return");
     EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); }));
 
-    spawn(QStringLiteral("xdotool"),
-          {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("4"),
-           QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
-    m_clients.back()->waitForFinished(5000);
     // First, Second, "New Group…", "Settings…", "Check for Updates…", "Quit Corvane".
-    for (int item = 0; item < 6; ++item)
-        press("Down");
-    press("Return");
+    const auto choose = [&](int item) {
+        spawn(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("4"),
+               QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
+        m_clients.back()->waitForFinished(5000);
+        for (int i = 0; i < item; ++i)
+            press("Down");
+        press("Return");
+    };
+    // "Settings…", twice: one window.
+    for (int time = 0; time < 2; ++time) {
+        choose(4);
+        EXPECT_TRUE(waitFor([&] {
+            const auto settings = windowsNamed("General");
+            return settings.size() == 1 && viewable(settings[0]);
+        })) << "time "
+            << time << ": " << windowsNamed("General").size() << " windows";
+    }
+    choose(6);
     EXPECT_TRUE(m_corvane->waitForFinished(5000));
 }
 
