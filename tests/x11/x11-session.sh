@@ -65,8 +65,9 @@ start_session() {
     DISPLAY=$display setsid "${command[@]}" >"$dir/wm.log" 2>&1 &
     manager=$!
     echo "$xvfb -$manager" > "$dir/pids"
-    # The tests need a running window manager: wait until it has announced itself.
-    for _ in $(seq 200); do
+    # The tests need a running window manager: wait until it has announced itself (on a
+    # loaded machine that may take a while; a started one answers in well under a second).
+    for _ in $(seq 600); do
         DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
             return 0
         sleep 0.05
