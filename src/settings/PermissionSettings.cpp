@@ -136,11 +136,18 @@ PermissionSettings::PermissionSettings(Accessibility& accessibility, Checks chec
     }
     access->addWide(note);
 
-    auto* footer = new QLabel(QStringLiteral("Corvane only uses it to hide apps."));
-    footer->setFont(SettingsForm::font(11));
-    footer->setPalette(faded);
-    footer->setIndent(4);
-    column->addWidget(footer);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(4, 0, 0, 0);
+    footer->setSpacing(4);
+    auto* lock = new QLabel;
+    lock->setPixmap(QPixmap::fromImage(
+        Symbol::image("lock", 10, SettingsForm::secondary(*this), Symbol::Weight::Regular, 2)));
+    auto* footerText = new QLabel(QStringLiteral("Corvane only uses it to hide apps."));
+    footerText->setFont(SettingsForm::font(11));
+    footerText->setPalette(faded);
+    footer->addWidget(lock);
+    footer->addWidget(footerText, 1);
+    column->addLayout(footer);
 
     if (m_checks) {
         column->addSpacing(10);
