@@ -627,6 +627,7 @@ void GroupSettings::showDetail() {
         old->deleteLater();
         // The name being typed is kept as the detail goes (the rename may come back here).
         old->commitName();
+        QObject::disconnect(&m_model, nullptr, old, nullptr);
     }
     if (shown() && !m_detail) {
         m_detail = new GroupDetail(m_model, m_questions,
