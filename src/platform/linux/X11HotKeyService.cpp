@@ -172,7 +172,14 @@ void X11HotKeyService::keymapChanged() {
     // arriving meanwhile still finds a grab.
     for (auto& [handle, grab] : m_grabs) {
         auto fresh = resolve(grab.chord);
-        if (!fresh || fresh->combos == grab.combos)
+        if (!fresh) {
+            // No key makes the chord's key any more: its old keys now mean something else.
+            ungrabCombos(grab.combos);
+            grab.combos.clear();
+            grab.keycodes.clear();
+            continue;
+        }
+        if (fresh->combos == grab.combos)
             continue;
         grabCombos(fresh->combos);
         std::set<Combo> gone;
