@@ -262,19 +262,9 @@ SymbolGrid::SymbolGrid(const std::optional<std::string>& selected, const std::st
         const QColor accent = SettingsForm::accent(*this);
         QColor cellFill = palette().color(QPalette::WindowText);
         cellFill.setAlphaF(0.12f);
-        QImage image(QSize(72, 72), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(BarPaint::continuousRoundedRect(QRectF(0, 0, 36, 36), 8),
-                             isSelected ? accent : cellFill);
-            Symbol::paint(painter, QRectF(0, 0, 36, 36), symbol,
-                          isSelected ? QColor(Qt::white) : palette().color(QPalette::WindowText),
-                          16);
-        }
-        button->setIcon(QIcon(QPixmap::fromImage(image)));
+        button->setIcon(QIcon(SettingsForm::symbolTile(
+            symbol, 36, 8, isSelected ? accent : cellFill,
+            isSelected ? QColor(Qt::white) : palette().color(QPalette::WindowText), 16)));
         button->setIconSize(QSize(36, 36));
         button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
         connect(button, &QToolButton::clicked, this, [choose, symbol] { choose(symbol); });
@@ -334,12 +324,8 @@ public:
         m_name->setPalette(flat);
         connect(m_name, &QLineEdit::returnPressed, this, &GroupDetail::commitName);
         titles->addWidget(m_name);
-        m_summary = new QLabel;
+        m_summary = SettingsForm::secondaryLabel({}, 11, *this);
         m_summary->setObjectName(QStringLiteral("summary"));
-        m_summary->setFont(SettingsForm::font(11));
-        QPalette faded = m_summary->palette();
-        faded.setColor(QPalette::WindowText, SettingsForm::secondary(*this));
-        m_summary->setPalette(faded);
         titles->addWidget(m_summary);
         header->addLayout(titles, 1);
         auto* add = new QPushButton(QStringLiteral("Add Apps"));
@@ -370,9 +356,8 @@ public:
         m_apps->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
         m_content->addWidget(m_apps);
         column->addWidget(card, 1);
-        m_hint = new QLabel(QStringLiteral("Drag apps to change their order in the group bar."));
-        m_hint->setFont(SettingsForm::font(11));
-        m_hint->setPalette(faded);
+        m_hint = SettingsForm::secondaryLabel(
+            QStringLiteral("Drag apps to change their order in the group bar."), 11, *this);
         column->addWidget(m_hint);
 
         refresh();
@@ -421,18 +406,9 @@ private:
         m_summary->setText(groupSummary(
             apps.size(), *index < 9 ? std::optional(PlatformTexts::shortcutLabel(int(*index) + 1))
                                     : std::nullopt));
-        QImage icon(QSize(96, 96), QImage::Format_ARGB32_Premultiplied);
-        icon.setDevicePixelRatio(2);
-        icon.fill(Qt::transparent);
-        {
-            QPainter painter(&icon);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(BarPaint::continuousRoundedRect(QRectF(0, 0, 48, 48), 11),
-                             SettingsForm::accent(*this));
-            Symbol::paint(painter, QRectF(0, 0, 48, 48), group->displaySymbol(), Qt::white, 22,
-                          Symbol::Weight::Medium);
-        }
-        m_symbolButton->setIcon(QIcon(QPixmap::fromImage(icon)));
+        m_symbolButton->setIcon(QIcon(
+            SettingsForm::symbolTile(group->displaySymbol(), 48, 11, SettingsForm::accent(*this),
+                                     Qt::white, 22, Symbol::Weight::Medium)));
 
         m_apps->clear();
         for (const DockApp& app : apps) {

@@ -110,12 +110,7 @@ PermissionSettings::PermissionSettings(Accessibility& accessibility, Checks chec
     auto* note = new QWidget;
     auto* noteLine = new QHBoxLayout(note);
     noteLine->setContentsMargins(0, 0, 0, 0);
-    m_accessLabel = new QLabel;
-    m_accessLabel->setWordWrap(true);
-    m_accessLabel->setFont(SettingsForm::font(11));
-    QPalette faded = m_accessLabel->palette();
-    faded.setColor(QPalette::WindowText, SettingsForm::secondary(*this));
-    m_accessLabel->setPalette(faded);
+    m_accessLabel = SettingsForm::secondaryLabel({}, 11, *this);
     noteLine->addWidget(m_accessLabel, 1);
     if (PlatformTexts::accessibilityHasSettings()) {
         m_buttons = new QWidget;
@@ -142,9 +137,8 @@ PermissionSettings::PermissionSettings(Accessibility& accessibility, Checks chec
     auto* lock = new QLabel;
     lock->setPixmap(QPixmap::fromImage(
         Symbol::image("lock", 10, SettingsForm::secondary(*this), Symbol::Weight::Regular, 2)));
-    auto* footerText = new QLabel(QStringLiteral("Corvane only uses it to hide apps."));
-    footerText->setFont(SettingsForm::font(11));
-    footerText->setPalette(faded);
+    auto* footerText = SettingsForm::secondaryLabel(
+        QStringLiteral("Corvane only uses it to hide apps."), 11, *this);
     footer->addWidget(lock);
     footer->addWidget(footerText, 1);
     column->addLayout(footer);
@@ -184,12 +178,7 @@ PermissionSettings::Row* PermissionSettings::addRow(const QString& symbol, const
     heading->addWidget(row->badge);
     heading->addStretch(1);
     text->addLayout(heading);
-    row->detail = new QLabel;
-    row->detail->setWordWrap(true);
-    row->detail->setFont(SettingsForm::font(11));
-    QPalette faded = row->detail->palette();
-    faded.setColor(QPalette::WindowText, SettingsForm::secondary(*this));
-    row->detail->setPalette(faded);
+    row->detail = SettingsForm::secondaryLabel({}, 11, *this);
     text->addWidget(row->detail);
     line->addLayout(text, 1);
     m_rows.push_back(std::move(row));

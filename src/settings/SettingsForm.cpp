@@ -24,6 +24,31 @@ QColor accent(const QWidget& widget) {
     return widget.palette().color(QPalette::Highlight);
 }
 
+QLabel* secondaryLabel(const QString& text, qreal points, const QWidget& palette) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setFont(font(points));
+    QPalette faded = label->palette();
+    faded.setColor(QPalette::WindowText, secondary(palette));
+    label->setPalette(faded);
+    return label;
+}
+
+QPixmap symbolTile(std::string_view symbol, qreal side, qreal radius, const QColor& fill,
+                   const QColor& colour, qreal pointSize, Symbol::Weight weight) {
+    constexpr qreal kScale = 2;
+    QImage image((QSizeF(side, side) * kScale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kScale);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF square(0, 0, side, side);
+    painter.fillPath(BarPaint::continuousRoundedRect(square, radius), fill);
+    Symbol::paint(painter, square, symbol, colour, pointSize, weight);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
 QFont font(qreal points, QFont::Weight weight) {
     return BarPaint::font(points, weight);
 }
@@ -87,16 +112,11 @@ void Toggle::paintEvent(QPaintEvent*) {
 SettingLabel::SettingLabel(const QString& title, const QString& detail, QWidget* parent)
     : QWidget(parent)
     , m_title(new QLabel(title))
-    , m_detail(new QLabel(detail)) {
+    , m_detail(secondaryLabel(detail, 11, *this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     m_title->setFont(SettingsForm::font(13));
-    m_detail->setFont(SettingsForm::font(11));
-    m_detail->setWordWrap(true);
-    QPalette faded = m_detail->palette();
-    faded.setColor(QPalette::WindowText, secondary(*this));
-    m_detail->setPalette(faded);
     column->addWidget(m_title);
     column->addWidget(m_detail);
     m_detail->setVisible(!detail.isEmpty());

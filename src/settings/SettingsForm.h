@@ -1,9 +1,13 @@
 #pragma once
 
+#include "symbols/Symbol.h"
+
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
 #include <QWidget>
+
+#include <string_view>
 
 class QBoxLayout;
 class QVBoxLayout;
@@ -18,6 +22,14 @@ QColor secondary(const QWidget& widget);
 QColor accent(const QWidget& widget);
 // The system font at `points` with the given weight.
 QFont font(qreal points, QFont::Weight weight = QFont::Normal);
+
+// A wrapping label of `points` in the secondary colour: details, hints, notes.
+QLabel* secondaryLabel(const QString& text, qreal points, const QWidget& palette);
+// `symbol` in `colour` centred on a rounded square of `fill`, `side` points wide, drawn at
+// twice that in pixels: the settings' icon tiles and symbol cells.
+QPixmap symbolTile(std::string_view symbol, qreal side, qreal radius, const QColor& fill,
+                   const QColor& colour, qreal pointSize,
+                   Symbol::Weight weight = Symbol::Weight::Regular);
 
 // An on/off switch: a pill with a knob, accent-filled when on.
 class Toggle final : public QAbstractButton {
