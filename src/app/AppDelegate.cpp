@@ -12,6 +12,7 @@
 #include "bar/MenuBarHalf.h"
 #include "bar/MenuBarHover.h"
 #include "model/DockModel.h"
+#include "onboarding/OnboardingWindow.h"
 #include "platform/PlatformTexts.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenService.h"
@@ -48,7 +49,10 @@ AppDelegate::AppDelegate(Platform platform, const AnalyticsSettings& analytics, 
     , m_prompts(platform.catalog)
     , m_hotKeys(platform.hotKeys, this)
     , m_settings(std::make_unique<SettingsWindow>(SettingsWindow::Services{
-          *m_model, *m_style, m_prompts, m_platform, [this] { return desktopChecks(); }})) {}
+          *m_model, *m_style, m_prompts, m_platform, [this] { return desktopChecks(); }}))
+    , m_onboarding(std::make_unique<OnboardingWindow>(OnboardingView::Services{
+          *m_model, platform.workspace, platform.catalog, *m_analytics, platform.loginItem,
+          [this] { return m_prompts.pickApps(); }, kOwnBundleID})) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -56,6 +60,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_analytics->flushDailySwitches();
     if (m_model->isFirstRun())
         m_analytics->capture(QStringLiteral("corvane_first_launch"), {});
+    m_settings->onShowOnboarding = [this] { m_onboarding->show(); };
+    // Before the bar exists, so the first thing a new user sees is what the bar is for.
+    if (m_model->isFirstRun())
+        m_onboarding->show();
     createPanels();
     showPanels();
     // The bar sizes itself from the menu bar it hangs in, so a new screen setup (another

@@ -22,6 +22,7 @@ class DockModel;
 class DockPanel;
 class DockStyle;
 class MenuBarHover;
+class OnboardingWindow;
 class SettingsWindow;
 
 // Owns the workspace model, the display preferences and the shortcuts for the whole run,
@@ -32,8 +33,9 @@ public:
     AppDelegate(Platform platform, const AnalyticsSettings& analytics, QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // The launch sequence: the daily usage count, the first-launch event, the tray icon,
-    // the shortcuts, then following the display preferences.
+    // The launch sequence: the daily usage count, the first-launch event and, on a first
+    // run, the onboarding; the bar, the tray icon, the shortcuts, then following the
+    // display preferences.
     void applicationDidFinishLaunching();
     // Corvane was started again while running: show the settings.
     void reopen() { showSettings(); }
@@ -48,6 +50,7 @@ public:
     DockPanel* appsHalf() const { return m_appsHalf.get(); }
     MenuBarHover* menuBarHover() const { return m_menuBarHover.get(); }
     SettingsWindow& settings() { return *m_settings; }
+    OnboardingWindow& onboarding() { return *m_onboarding; }
 
 private:
     void createStatusItem();
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<DockPanel> m_appsHalf;
     std::unique_ptr<MenuBarHover> m_menuBarHover;
     std::unique_ptr<SettingsWindow> m_settings;
+    std::unique_ptr<OnboardingWindow> m_onboarding;
     // The digits whose shortcut another program holds.
     std::vector<int> m_takenShortcuts;
 };

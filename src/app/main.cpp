@@ -6,6 +6,7 @@
 #include "app/LinuxPlatform.h"
 #include "app/QuitOnSignals.h"
 #include "devrender/DevRender.h"
+#include "symbols/AppIcon.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -132,6 +133,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const corvane::Platform services = platform->services();
+    QApplication::setWindowIcon(corvane::AppIcon::icon());
     corvane::AppDelegate delegate(services,
                                   corvane::AnalyticsSettings::fromBuild(services.preferences));
     corvane::InstanceService service(delegate.model(), delegate.style(),

@@ -8,6 +8,7 @@
 #include "bar/DockView.h"
 #include "bar/MenuBarHalf.h"
 #include "model/DockModel.h"
+#include "onboarding/OnboardingView.h"
 #include "platform/Platform.h"
 #include "prompts/Prompts.h"
 #include "settings/SettingsWindow.h"
@@ -149,6 +150,17 @@ void renderAll(const QString& directory, const Platform& platform) {
         QDir().mkpath(folder);
         SettingsWindow settings({model, style, prompts, platform, checks});
         settings.renderTabs(folder, snapshot);
+    }
+
+    // Each step as a newly opened onboarding shows it, on the window's own background.
+    for (int step = 1; step <= 3; ++step) {
+        OnboardingView view(
+            {model, platform.workspace, platform.catalog, analytics, platform.loginItem,
+             [] { return std::vector<std::string>{}; }, kOwnBundleID},
+            [] {}, step);
+        view.setAutoFillBackground(true);
+        view.setBackgroundRole(QPalette::Window);
+        render(view, into.filePath(QStringLiteral("onboarding-%1.png").arg(step)));
     }
 
     for (const BarVariant& variant : kBarVariants) {

@@ -187,6 +187,7 @@ void DockModel::select(const AppGroup& group) {
 
     setActiveID(group.id);
     storeActiveGroup();
+    emit switched(group.id);
 
     std::vector<std::string> running;
     for (const RunningApp& app : apps)

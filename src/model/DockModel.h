@@ -87,6 +87,9 @@ public:
 signals:
     void groupsChanged();
     void activeIDChanged();
+    // The user switched to a group, also to the one already active (which clears the
+    // screen of every other group again).
+    void switched(const corvane::Uuid& id);
     // The set of running applications changed: entries' isRunning may differ.
     void runningChanged();
 

@@ -14,6 +14,16 @@ inline QString shortcutModifier() {
 #endif
 }
 
+// The modifier as its key is printed on this platform's keyboards: the onboarding's
+// drawn key cap.
+inline QString modifierKeycap() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("⌥");
+#else
+    return QStringLiteral("Alt");
+#endif
+}
+
 // The label of the group shortcut for `digit` (1 to 9), as the platform's menus write
 // it: "Alt+1" here, the modifier glyph and the digit where keyboards print glyphs.
 inline QString shortcutLabel(int digit) {
@@ -84,6 +94,17 @@ inline constexpr bool accessibilityHasSettings() {
     return true;
 #else
     return false;
+#endif
+}
+
+// What the onboarding's picture of the group bar shows, for screen readers.
+inline QString notchPictureDescription() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("The top of a MacBook screen: groups left of the notch, the current "
+                          "group's apps right of it");
+#else
+    return QStringLiteral("The top of a laptop screen: groups left of the notch, the current "
+                          "group's apps right of it");
 #endif
 }
 

@@ -26,12 +26,14 @@ namespace corvane {
 // The shell over the in-memory platform, with groups stored as a previous run would have.
 class AppDelegateFixture : public testing::Test {
 protected:
-    AppDelegate& makeDelegate(const std::vector<AppGroup>& groups,
+    // Without groups, a first run: nothing stored yet.
+    AppDelegate& makeDelegate(const std::optional<std::vector<AppGroup>>& groups,
                               std::optional<std::size_t> active = std::nullopt) {
-        preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+        if (groups)
+            preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(*groups)));
         if (active)
             preferences.setObject("activeGroup",
-                                  QString::fromStdString(groups.at(*active).id.string()));
+                                  QString::fromStdString(groups->at(*active).id.string()));
         delegate = std::make_unique<AppDelegate>(Platform{workspace, catalog, accessibility,
                                                           hotKeys, screens, preferences, scheduler,
                                                           log, panels, dock, loginItem},

@@ -11,7 +11,8 @@ class AppDelegatePanels : public AppDelegateFixture {
 protected:
     AppDelegate& launch(const QString& edge) {
         preferences.setObject("dockEdge", edge);
-        makeDelegate({{Uuid::random(), "Work", {}, std::nullopt}}).applicationDidFinishLaunching();
+        makeDelegate(std::vector<AppGroup>{{Uuid::random(), "Work", {}, std::nullopt}})
+            .applicationDidFinishLaunching();
         settle();
         return *delegate;
     }

@@ -1,4 +1,6 @@
 #include "AppDelegateFixture.h"
+#include "onboarding/OnboardingWindow.h"
+#include "settings/SettingsWindow.h"
 
 namespace corvane {
 namespace {
@@ -85,6 +87,25 @@ TEST_F(AppDelegateShortcuts, MeasuresTheMenuBarAgainWhenTheScreensChange) {
     EXPECT_EQ(app.style().menuBar().height, 24);
     screens.setScreens({ScreenInfo{QRectF(0, 0, 1920, 1080), QRectF(0, 0, 1920, 1048), 0, {}, {}}});
     EXPECT_EQ(app.style().menuBar(), (MenuBar::Geometry{960, 960, 1080, 32}));
+}
+
+using AppDelegateLaunch = AppDelegateFixture;
+
+TEST_F(AppDelegateLaunch, TheOnboardingOpensOnTheFirstRunAndWhenTheSettingsAskForIt) {
+    makeDelegate(std::nullopt).applicationDidFinishLaunching();
+    const QWidget* first = delegate->onboarding().window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_NE(delegate->panel(), nullptr) << "the bar still comes up behind it";
+
+    delegate.reset();
+    makeDelegate(std::vector<AppGroup>{{Uuid::random(), "A", {}, std::nullopt}})
+        .applicationDidFinishLaunching();
+    EXPECT_EQ(delegate->onboarding().window(), nullptr) << "a later run starts without it";
+    ASSERT_TRUE(delegate->settings().onShowOnboarding);
+    delegate->settings().onShowOnboarding();
+    ASSERT_NE(delegate->onboarding().window(), nullptr);
+    EXPECT_TRUE(delegate->onboarding().window()->isVisible());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "devrender/DevRender.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -26,9 +27,8 @@ TEST(DevRender, SnapshotsAreTwiceTheViewsSize) {
 
 // The real program, with no display, writing into a directory that does not exist yet;
 // the user's preferences (a fresh, empty home here) must stay untouched.
-TEST(DevRender, TheRenderSwitchWritesTheSettingsAndTheBarVariantsAndEnds) {
-    QTemporaryDir home;
-    const QString out = home.filePath(QStringLiteral("images/bar"));
+// Runs `corvane --render out` with no display, in a fresh home under `home`.
+void renderInto(const QTemporaryDir& home, const QString& out) {
     QProcess corvane;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
@@ -39,10 +39,17 @@ TEST(DevRender, TheRenderSwitchWritesTheSettingsAndTheBarVariantsAndEnds) {
     ASSERT_TRUE(corvane.waitForFinished(60000));
     EXPECT_EQ(corvane.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(corvane.exitCode(), 0) << corvane.readAllStandardError().toStdString();
+}
+
+TEST(DevRender, TheRenderSwitchWritesEveryViewAndEnds) {
+    QTemporaryDir home;
+    const QString out = home.filePath(QStringLiteral("images/bar"));
+    renderInto(home, out);
 
     const QStringList expected{
         "dock-bottom-compact.png", "dock-bottom.png",         "dock-left-names.png",
         "dock-left.png",           "dock-menubar-folded.png", "dock-menubar.png",
+        "onboarding-1.png",        "onboarding-2.png",        "onboarding-3.png",
         "settings-general.png",    "settings-groups.png",     "settings-permissions.png"};
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
     const QStringList tabs{"settings-general.png", "settings-groups.png",
@@ -66,8 +73,20 @@ TEST(DevRender, TheRenderSwitchWritesTheSettingsAndTheBarVariantsAndEnds) {
               QImage(QDir(out).filePath("dock-bottom.png")).height());
     EXPECT_LT(QImage(QDir(out).filePath("dock-menubar-folded.png")).width(),
               QImage(QDir(out).filePath("dock-menubar.png")).width());
+    // The onboarding is its fixed 640 × 520 window.
+    for (const char* step : {"onboarding-1.png", "onboarding-2.png", "onboarding-3.png"})
+        EXPECT_EQ(QImage(QDir(out).filePath(step)).size(), QSize(2 * 640, 2 * 520)) << step;
     EXPECT_FALSE(QDir(home.filePath(QStringLiteral("config/corvane"))).exists())
         << "rendering wrote the user's preferences";
+
+    // A second run replaces the images, whatever is in the files now.
+    QFile spoiled(QDir(out).filePath("onboarding-2.png"));
+    ASSERT_TRUE(spoiled.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    spoiled.write("not an image");
+    spoiled.close();
+    renderInto(home, out);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_FALSE(QImage(QDir(out).filePath("onboarding-2.png")).isNull());
 }
 
 } // namespace
