@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -255,6 +257,23 @@ protected:
                    QString::number(y), "click", "1"});
             m_clients.back()->waitForFinished(5000);
         };
+    }
+
+    // What `window` shows in `area` (its own coordinates) now.
+    QImage grab(xcb_window_t window, const QRect& area) {
+        auto image = reply(xcb_get_image_reply(
+            m_x->get(),
+            xcb_get_image(m_x->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                          static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                          static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()),
+                          ~0u),
+            nullptr));
+        if (!image || xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
+            return {};
+        // A 24-bit screen keeps each pixel in 32 bits, blue first.
+        return QImage(xcb_get_image_data(image.get()), area.width(), area.height(),
+                      QImage::Format_RGB32)
+            .copy();
     }
 
     std::string screenState() {
@@ -585,6 +604,76 @@ TEST_F(EndToEnd, TheSettingsWindowTurnsOpenAtLoginOnAndOff) {
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
     click(610, 496);
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(entry); }));
+}
+
+// A new user: nothing stored. The onboarding opens by itself over the starter groups,
+// offers the three running applications, makes the two groups from the ticks, and marks
+// the shortcut the user tries.
+TEST_F(EndToEnd, AFirstStartOpensTheOnboardingThatMakesTheFirstGroups) {
+    const QString preferences = m_environment.value("XDG_CONFIG_HOME") + "/corvane/corvane.conf";
+    ASSERT_TRUE(QFile::remove(preferences));
+    startSessionBus();
+    startCorvane();
+    std::vector<xcb_window_t> onboarding;
+    ASSERT_TRUE(waitFor([&] {
+        onboarding = windowsNamed("Welcome to Corvane");
+        return onboarding.size() == 1 && viewable(onboarding[0]);
+    })) << m_log.toStdString();
+    waitFor([] { return false; }, 300); // the window manager has placed and drawn it
+    const QString window = QString::number(onboarding[0]);
+    const auto click = [&](int x, int y) {
+        spawn(QStringLiteral("xdotool"), {"mousemove", "--window", window, QString::number(x),
+                                          QString::number(y), "click", "1"});
+        m_clients.back()->waitForFinished(5000);
+        waitFor([] { return false; }, 200);
+    };
+
+    click(576, 489); // "Get started"
+    // The three rows, 32 points apart: all into the first group, the first also into the
+    // second.
+    for (const int row : {0, 1, 2})
+        click(451, 157 + 32 * row);
+    click(541, 157);
+    click(554, 489); // "Make these groups"
+
+    std::vector<AppGroup> groups;
+    ASSERT_TRUE(waitFor([&] {
+        const auto stored = SettingsPreferencesStore(preferences).data("groups");
+        groups = decodeGroups(stored.value_or(QByteArray()).toStdString())
+                     .value_or(std::vector<AppGroup>{});
+        return groups.size() == 2 && groups[0].name == "Work";
+    })) << m_log.toStdString();
+    std::vector<std::string> first = groups[0].bundleIDs;
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(first, (std::vector<std::string>{"e2e-one", "e2e-three", "e2e-two"}));
+    EXPECT_EQ(groups[1].name, "Personal");
+    ASSERT_EQ(groups[1].bundleIDs.size(), 1u);
+
+    // Alt+2 on the last step: only the second group's app stays, and its card (the right
+    // half of the cards' row) gets the green check mark.
+    press("alt+2");
+    const xcb_window_t personal = groups[1].bundleIDs[0] == "e2e-one"   ? m_one
+                                  : groups[1].bundleIDs[0] == "e2e-two" ? m_two
+                                                                        : m_three;
+    const auto onlyPersonalShown = [&] {
+        for (const xcb_window_t each : {m_one, m_two, m_three}) {
+            if (viewable(each) != (each == personal))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitFor(onlyPersonalShown)) << screenState();
+    const auto greenIn = [&](int left) {
+        const QImage image = grab(onboarding[0], QRect(left, 90, 274, 160));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y);
+                    c.green() > 180 && c.red() < 90 && c.blue() < 120)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return greenIn(326); })) << "no check mark on the second card";
+    EXPECT_FALSE(greenIn(40)) << "the first card was never tried";
 }
 
 } // namespace
