@@ -1,5 +1,6 @@
 # Sourced by run.sh when there is no X display: a virtual desktop with a few demo
-# applications, two demo groups, and Corvane running over them.
+# applications and Corvane starting there for the first time, as for a new user. The
+# onboarding makes two groups of them, then a switch is shown.
 
 demo_dir=${CORVANE_DEMO_DIR:-${TMPDIR:-/tmp}/corvane-demo}
 rm -rf "$demo_dir"
@@ -18,11 +19,6 @@ demo_entry corvane-demo-terminal "Terminal" "xterm -class DemoTerminal -geometry
 demo_entry corvane-demo-editor "Editor" "xedit -geometry 520x360+560+60" Xedit
 demo_entry corvane-demo-clock "Clock" "xclock -geometry 220x220+60+520" XClock
 demo_entry corvane-demo-calculator "Calculator" "xcalc -geometry +400+480" XCalc
-
-# Two groups, as a previous run of Corvane would have stored them.
-work='{\"id\":\"6F1B2C3D-4E5F-4A6B-8C7D-8E9F0A1B2C3D\",\"name\":\"Work\",\"bundleIDs\":[\"corvane-demo-terminal\",\"corvane-demo-editor\"]}'
-personal='{\"id\":\"7A2B3C4D-5E6F-4B7C-9D8E-9FA0B1C2D3E4\",\"name\":\"Personal\",\"bundleIDs\":[\"corvane-demo-clock\",\"corvane-demo-calculator\"]}'
-printf 'groups=bytes:"[%s,%s]"\n' "$work" "$personal" > "$demo_dir/config/corvane/corvane.conf"
 
 export XDG_DATA_HOME=$demo_dir/data XDG_CONFIG_HOME=$demo_dir/config XDG_STATE_HOME=$demo_dir/state
 exec 3> "$demo_dir/display.number"
@@ -47,10 +43,14 @@ fi
 # A tray along the top edge, for Corvane's icon and menu.
 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
 session+=($!)
-for app in "xterm -class DemoTerminal -geometry 80x24+40+60" "xedit -geometry 520x360+560+60" \
-    "xclock -geometry 220x220+60+520" "xcalc -geometry +400+480"; do
-    $app >/dev/null 2>&1 &
+# One after the other, so the onboarding lists them in this order.
+for app in "DemoTerminal xterm -class DemoTerminal -geometry 80x24+40+60" \
+    "Xedit xedit -geometry 520x360+560+60" "XClock xclock -geometry 220x220+60+520" \
+    "XCalc xcalc -geometry +400+480"; do
+    read -r class command <<< "$app"
+    $command >/dev/null 2>&1 &
     session+=($!)
+    timeout 10 xdotool search --sync --class "$class" >/dev/null || true
 done
 
 "$corvane" "$@" 2> >(tee "$demo_dir/corvane.log" >&2) &
@@ -60,21 +60,35 @@ for _ in $(seq 100); do grep -q "Corvane is running" "$demo_dir/corvane.log" 2>/
 # ImageMagick's import reads the screen as shown; xwd reads windows with colormaps of
 # their own (Qt's) by their rectangles, and draws shaped-away corners black.
 shot() { import -window root "$demo_dir/$1.png" 2>/dev/null && echo "  $demo_dir/$1.png"; }
+# The onboarding, gone through as a new user would: its buttons and ticks are clicked
+# where its fixed 640 x 520 window has them.
+onboarding=$(timeout 10 xdotool search --sync --name '^Welcome to Corvane$' | head -n 1)
+click() { xdotool mousemove --window "$onboarding" "$1" "$2" click 1 && sleep 0.4; }
 cat <<TEXT
-Corvane runs on the virtual display $DISPLAY with two groups:
-  Alt+1  Work      (Terminal, Editor)
-  Alt+2  Personal  (Clock, Calculator)
-Showing a switch; screenshots:
+Corvane runs on the virtual display $DISPLAY, started for the first time. Going through
+its onboarding, then showing a switch; screenshots:
 TEXT
-shot 1-all-windows
-xdotool key alt+2 && sleep 1.5 && shot 2-personal
-xdotool key alt+1 && sleep 1.5 && shot 3-work
+sleep 0.5 && shot 1-onboarding-welcome
+click 576 489 # Get started
+# Terminal and Editor into the first group, Clock and Calculator into the second.
+click 451 157 && click 451 189 && click 541 221 && click 541 253
+shot 2-onboarding-groups
+click 554 489 # Make these groups
+xdotool key alt+2 && sleep 1.5 && shot 3-onboarding-try-it
+click 576 489 # Done
+xdotool key alt+1 && sleep 1.5 && shot 4-work
+xdotool key alt+2 && sleep 1.5 && shot 5-personal
 # The group bar in its other places; the same choices the settings make.
 set_bar() { "$corvane" --set "$1" && sleep 0.8; }
-set_bar edge=bottom && shot 4-bar-bottom
-set_bar edge=left && set_bar names=on && shot 5-bar-left-names
-set_bar names=off && set_bar edge=top && set_bar fold=always && shot 6-bar-folded
+set_bar edge=bottom && shot 6-bar-bottom
+set_bar edge=left && set_bar names=on && shot 7-bar-left-names
+set_bar names=off && set_bar edge=top && set_bar fold=always && shot 8-bar-folded
 set_bar fold=never
+cat <<TEXT
+The onboarding made two groups:
+  Alt+1  Work      (Terminal, Editor)
+  Alt+2  Personal  (Clock, Calculator)
+TEXT
 cat <<TEXT
 Switch yourself:  DISPLAY=$DISPLAY xdotool key alt+2
             or:   DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS $corvane --select Personal
