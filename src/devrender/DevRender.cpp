@@ -27,6 +27,10 @@ namespace corvane::DevRender {
 namespace {
 
 constexpr qreal kScale = 2;
+// Qt maps a PNG "quality" to zlib's compression level, 100 being none: this is level 1.
+// Encoding at the default level took four fifths of a whole run for files only a little
+// smaller.
+constexpr int kPngQuality = 85;
 constexpr QSizeF kNotchSize(180, 32);
 constexpr qreal kNotchRadius = 10;
 // The blue the settings' screen thumbnails use: a desktop behind the bar.
@@ -102,7 +106,7 @@ bool snapshot(QWidget& view, const QString& file) {
     image.fill(Qt::transparent);
     view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG"))
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG", kPngQuality))
         return false;
     return out.commit();
 }

@@ -292,8 +292,8 @@ void OnboardingView::finish() {
     capture(QStringLiteral("corvane_onboarding_finished"),
             {{QStringLiteral("open_at_login"), m_openAtLogin},
              {QStringLiteral("tried_shortcuts"), static_cast<int>(m_tried.size())}});
-    // Not opening at login is no reason to keep the user here: a failure is only logged
-    // by the login item itself.
+    // Not opening at login is no reason to keep the user here: the settings' switch shows
+    // the login item as the system has it, off after a failure.
     if (m_openAtLogin)
         m_services.loginItem.setEnabled(true);
     m_close();
