@@ -58,7 +58,7 @@ int printRunningApps(QTextStream& out, QTextStream& err, bool json) {
     xdg::XdgApplicationCatalog catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
                                        xdg::XdgApplicationCatalog::languagesFromEnvironment());
     QtScheduler scheduler;
-    x11::X11Workspace workspace(*connection, catalog, scheduler);
+    x11::X11Workspace workspace(*connection, catalog, scheduler, x11::X11Workspace::Role::Observer);
     const auto apps = workspace.report();
 
     if (json) {

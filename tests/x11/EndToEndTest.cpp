@@ -1,6 +1,7 @@
 #include "X11Session.h"
 #include "core/AppGroup.h"
 #include "platform/linux/SettingsPreferencesStore.h"
+#include "platform/linux/WithdrawnWindowJournal.h"
 #include "platform/linux/X11HotKeyService.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -604,6 +606,42 @@ TEST_F(EndToEnd, TheSettingsWindowTurnsOpenAtLoginOnAndOff) {
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
     click(610, 496);
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(entry); }));
+}
+
+// `corvane --apps` only looks: a window a crashed run left withdrawn stays as it is, its
+// journal stays for the next start of Corvane, and the running Corvane's own windows are
+// no application of the list.
+TEST_F(EndToEnd, TheAppsListingChangesNothingAndLeavesCorvaneOut) {
+    const QString state = m_home->path() + QLatin1String("/e2e-state");
+    m_environment.insert("XDG_STATE_HOME", state);
+    startSessionBus();
+    startCorvane();
+    ASSERT_TRUE(waitFor([&] { return !barFrames().empty(); }));
+
+    xcb_unmap_window(m_x->get(), m_three);
+    m_x->flush();
+    ASSERT_TRUE(waitFor([&] { return !viewable(m_three); }));
+    const QString journal =
+        state + "/corvane/withdrawn-windows-" +
+        WithdrawnWindowJournal::canonicalDisplay(QString::fromStdString(m_x->displayName()));
+    QDir().mkpath(state + "/corvane");
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("%1 ThreeTerm\n").arg(m_three, 0, 16).toUtf8());
+    file.close();
+
+    const auto [status, listing] = command({"--apps"});
+    EXPECT_EQ(status, 0) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("e2e-one")) << listing.toStdString();
+    EXPECT_FALSE(listing.contains("Corvane", Qt::CaseInsensitive)) << listing.toStdString();
+    EXPECT_FALSE(waitFor([&] { return viewable(m_three); }, 500));
+    EXPECT_TRUE(QFile::exists(journal));
+
+    // A hang-up (the terminal it was started from closed) ends it as SIGTERM does.
+    ::kill(static_cast<pid_t>(m_corvane->processId()), SIGHUP);
+    ASSERT_TRUE(m_corvane->waitForFinished(5000));
+    EXPECT_EQ(m_corvane->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_corvane->exitCode(), 0);
 }
 
 // A new user: nothing stored. The onboarding opens by itself over the starter groups,

@@ -11,10 +11,17 @@ namespace corvane::x11 {
 // may belong to someone else, and only a window that still carries the class is restored.
 class WithdrawnWindowJournal final {
 public:
+    // An empty path is no journal: nothing is read, and nothing can be added.
     explicit WithdrawnWindowJournal(QString path);
 
-    // $XDG_STATE_HOME/corvane/withdrawn-windows-<display>.
+    // $XDG_STATE_HOME/corvane/withdrawn-windows-<display>, one file per screen of a
+    // server however DISPLAY names it.
     static QString defaultPath(const QString& displayName);
+    // defaultPath(), after taking over a journal that an earlier version kept under the
+    // display's name exactly as DISPLAY spelled it: its windows must still come back.
+    static QString takeOver(const QString& displayName);
+    // "host:display.screen", the screen written out: ":1" and ":1.0" give ":1.0".
+    static QString canonicalDisplay(const QString& displayName);
 
     const std::map<quint32, QString>& windows() const { return m_windows; }
     // False when the journal could not be written: the window is not in it then.

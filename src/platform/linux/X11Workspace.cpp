@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <xcb/res.h>
 
@@ -28,6 +29,18 @@ constexpr Scheduler::Duration kActivationWait = 300ms;
 constexpr Scheduler::Duration kLaunchWait = 8s;
 // Following transient-for and group-leader links stops after this many steps (cycles).
 constexpr int kMaxOwnerDepth = 8;
+
+QString programOf(qint64 pid) {
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+}
+
+// Corvane's windows are never an application to switch: this process's own, and those
+// of a running Corvane that `corvane --apps` looks at from another process.
+bool isCorvane(qint64 pid) {
+    static const qint64 ownPid = QCoreApplication::applicationPid();
+    static const QString ownProgram = programOf(ownPid);
+    return pid == ownPid || (pid > 0 && !ownProgram.isEmpty() && programOf(pid) == ownProgram);
+}
 
 ProcessFacts readProcessFacts(qint64 pid) {
     ProcessFacts facts;
@@ -83,14 +96,17 @@ struct X11Workspace::PendingOpen {
 };
 
 X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationCatalog& catalog,
-                           Scheduler& scheduler, QObject* parent)
+                           Scheduler& scheduler, Role role, QObject* parent)
     : Workspace(parent)
     , m_x(connection)
     , m_catalog(catalog)
     , m_scheduler(scheduler)
+    // Without a journal an observer neither maps journaled windows nor withdraws any.
     , m_visibility(std::make_unique<WindowVisibility>(
           connection, scheduler,
-          WithdrawnWindowJournal::defaultPath(QString::fromStdString(connection.displayName())))) {
+          role == Role::Switcher
+              ? WithdrawnWindowJournal::takeOver(QString::fromStdString(connection.displayName()))
+              : QString())) {
     const auto* extension = xcb_get_extension_data(m_x.get(), &xcb_res_id);
     m_hasXRes = extension && extension->present;
 
@@ -108,7 +124,14 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
                 regroup();
             });
 
-    m_probe = std::make_unique<WindowManagerProbe>(connection, scheduler);
+    if (role == Role::Switcher)
+        probeWindowManager();
+    refreshClientList();
+    refreshActiveWindow();
+}
+
+void X11Workspace::probeWindowManager() {
+    m_probe = std::make_unique<WindowManagerProbe>(m_x, m_scheduler);
     connect(m_probe.get(), &WindowManagerProbe::learned, this, [this](RestoreMethod method) {
         m_windowManagerAnswered = true;
         setRestoreMethod(method);
@@ -117,9 +140,6 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
         m_windowManagerAnswered = false;
         setRestoreMethod(RestoreMethod::DropHiddenState); // what EWMH asks for
     });
-
-    refreshClientList();
-    refreshActiveWindow();
 }
 
 X11Workspace::~X11Workspace() = default;
@@ -217,7 +237,6 @@ void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
         cookies.push_back(k);
     }
 
-    const qint64 ownPid = QCoreApplication::applicationPid();
     std::vector<xcb_window_t> followed;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         const Cookies& k = cookies[i];
@@ -255,7 +274,7 @@ void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
         window.facts.kdeDesktopFile = text8(kdeFile.get());
         const auto pidValues = values32(pid.get());
         window.pid = xresPid > 0 ? xresPid : (pidValues.empty() ? 0 : pidValues.front());
-        if (window.pid == ownPid)
+        if (isCorvane(window.pid))
             continue;
         const auto transient = values32(transientFor.get());
         window.transientFor = transient.empty() ? 0 : transient.front();

@@ -31,8 +31,13 @@ class WindowVisibility;
 class X11Workspace final : public Workspace {
     Q_OBJECT
 public:
+    // A switcher hides and restores windows, and at start maps again the windows a crashed
+    // run left withdrawn; an observer (`corvane --apps`) only looks, and changes nothing
+    // on screen or on disk.
+    enum class Role { Switcher, Observer };
+
     X11Workspace(X11Connection& connection, const xdg::XdgApplicationCatalog& catalog,
-                 Scheduler& scheduler, QObject* parent = nullptr);
+                 Scheduler& scheduler, Role role = Role::Switcher, QObject* parent = nullptr);
     ~X11Workspace() override;
 
     // How one window was seen, for `corvane --apps`.
@@ -81,6 +86,7 @@ private:
     struct PendingOpen;
 
     void onEvent(const xcb_generic_event_t* event);
+    void probeWindowManager();
     void rebuildMatcher();
     void refreshClientList();
     void refreshActiveWindow();
