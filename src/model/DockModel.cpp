@@ -66,6 +66,8 @@ void DockModel::loadGroups() {
         if (auto decoded = decodeGroups(
                 std::string_view(data->constData(), static_cast<std::size_t>(data->size())))) {
             m_groups = std::move(*decoded);
+            if (giveDuplicatesNewIDs())
+                save();
             return;
         }
     }
@@ -78,10 +80,41 @@ void DockModel::loadGroups() {
         m_groups.push_back(std::move(group));
     }
     m_isFirstRun = true;
-    // A value that is there but cannot be read is the user's: it stays until an edit
-    // saves over it.
-    if (!stored.isValid())
+    if (!stored.isValid() && !m_services.preferences.isDamaged(kGroupsKey)) {
         save();
+        return;
+    }
+    // A value that is there but cannot be read is the user's (a hand edit, a damaged
+    // file): it stays until an edit saves over it, and a copy is kept from now on.
+    const auto copy = m_services.preferences.keepCopy(kGroupsKey);
+    m_services.log.write(
+        SystemLog::Level::Error, QStringLiteral("groups"),
+        copy ? QStringLiteral("The stored groups could not be read; they are kept in %1. "
+                              "Corvane starts with new groups.")
+                   .arg(*copy)
+             : QStringLiteral("The stored groups could not be read, and no copy of them could "
+                              "be kept; they stay stored until the groups are next changed."));
+}
+
+bool DockModel::giveDuplicatesNewIDs() {
+    // Two groups with one ID would both draw as active and answer for each other: the
+    // later one is a group of its own and gets a new ID.
+    std::vector<Uuid> seen;
+    bool repaired = false;
+    for (AppGroup& group : m_groups) {
+        if (std::find(seen.begin(), seen.end(), group.id) != seen.end()) {
+            const Uuid fresh = Uuid::random();
+            m_services.log.write(SystemLog::Level::Error, QStringLiteral("groups"),
+                                 QStringLiteral("Groups \"%1\" and an earlier one had the same ID; "
+                                                "\"%1\" now has the ID %2")
+                                     .arg(QString::fromStdString(group.name),
+                                          QString::fromStdString(fresh.string())));
+            group.id = fresh;
+            repaired = true;
+        }
+        seen.push_back(group.id);
+    }
+    return repaired;
 }
 
 void DockModel::loadActiveGroup() {

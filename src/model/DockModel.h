@@ -95,6 +95,8 @@ signals:
 
 private:
     void loadGroups();
+    // True when some group had the ID of an earlier one and got a new one.
+    bool giveDuplicatesNewIDs();
     void loadActiveGroup();
     void save();
     void refreshRunning();

@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <set>
+
 namespace corvane {
 namespace {
 
@@ -43,14 +45,48 @@ TEST_F(DockModelStartUp, AnUnreadableStoredValueIsKeptUntilTheFirstEdit) {
           QVariant(QStringLiteral("[]")), QVariant(true)}) {
         preferences.setObject("groups", unreadable);
         preferences.writes.clear();
+        preferences.copies.clear();
+        log.entries.clear();
         auto& m = makeModel();
         EXPECT_TRUE(m.isFirstRun());
         EXPECT_EQ(m.groups().size(), 2u);
         EXPECT_EQ(preferences.object("groups"), unreadable);
+        // A copy is kept at once, and the log says where.
+        EXPECT_EQ(preferences.copies, std::vector<QVariant>{unreadable});
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_TRUE(log.entries[0].message.contains("copy 1 of groups"))
+            << log.entries[0].message.toStdString();
 
         m.rename(m.groups()[0], "Office");
         EXPECT_EQ(storedGroups(), m.groups());
     }
+}
+
+TEST_F(DockModelStartUp, ADamagedStoredLineCountsAsUnreadableNotAsAbsent) {
+    const QByteArray damaged = R"(bytes:"[{"id":"1111)";
+    preferences.damaged.insert("groups", damaged);
+    const auto& m = makeModel();
+    EXPECT_TRUE(m.isFirstRun());
+    EXPECT_TRUE(preferences.writes.empty()) << "the starter groups were stored over it";
+    EXPECT_EQ(preferences.copies, std::vector<QVariant>{damaged});
+}
+
+TEST_F(DockModelStartUp, GroupsSharingAnIDAreAllKeptTheLaterWithANewID) {
+    const AppGroup copy{kWork.id, "Work copy", {"music"}, std::nullopt};
+    storeGroups({kWork, kPersonal, copy, copy});
+    preferences.setObject("activeGroup", QString::fromStdString(kWork.id.string()));
+    const auto& m = makeModel();
+    ASSERT_EQ(m.groups().size(), 4u);
+    std::vector<Uuid> ids;
+    for (const AppGroup& group : m.groups())
+        ids.push_back(group.id);
+    EXPECT_EQ(ids[0], kWork.id);
+    EXPECT_EQ(ids[1], kPersonal.id);
+    EXPECT_EQ(std::set<Uuid>(ids.begin(), ids.end()).size(), 4u);
+    EXPECT_EQ(m.groups()[2].name, "Work copy");
+    EXPECT_EQ(m.activeID(), kWork.id);
+    EXPECT_FALSE(m.isFirstRun());
+    EXPECT_EQ(storedGroups(), m.groups()) << "repaired once, not at every start";
 }
 
 TEST_F(DockModelStartUp, RestoresTheStoredActiveGroupInEitherCase) {

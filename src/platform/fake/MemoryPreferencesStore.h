@@ -26,7 +26,22 @@ public:
         writes.push_back(key);
         m_values.remove(key);
     }
+    bool isDamaged(const QString& key) const override { return damaged.contains(key); }
+    std::optional<QString> keepCopy(const QString& key) override {
+        if (m_values.contains(key))
+            copies.push_back(m_values.value(key));
+        else if (damaged.contains(key))
+            copies.push_back(damaged.value(key));
+        else
+            return std::nullopt;
+        return QStringLiteral("copy %1 of %2").arg(copies.size()).arg(key);
+    }
     bool contains(const QString& key) const { return m_values.contains(key); }
+
+    // Values stored but unreadable, as their raw text: what a damaged file line leaves.
+    QMap<QString, QByteArray> damaged;
+    // The values keepCopy() kept, in order.
+    std::vector<QVariant> copies;
 
 private:
     QMap<QString, QVariant> m_values;

@@ -395,12 +395,11 @@ struct CopyResult {
     QString error;
 };
 
-// Keeps `original` beside the file unless a copy with the same bytes is already there;
-// a copy is never replaced, a different one gets the next free number.
-CopyResult keepCopy(const QString& filePath, const QByteArray& original) {
-    if (filePath.isEmpty())
+// Keeps `original` as `base` unless a copy with the same bytes is already there; a copy is
+// never replaced, a different one gets the next free number.
+CopyResult keepCopy(const QString& base, const QByteArray& original) {
+    if (base.isEmpty())
         return {{}, QStringLiteral("not read from a file")};
-    const QString base = filePath + QLatin1String(".corrupt");
     for (int number = 0;; ++number) {
         const QString copyPath =
             number == 0 ? base : base + QLatin1Char('.') + QString::number(number);
@@ -432,7 +431,8 @@ QString lineList(const QList<qsizetype>& lines) {
 void reportUnreadableLines(const QString& filePath, const QByteArray& original,
                            const QList<qsizetype>& lines) {
     // The next write replaces the file with only the lines that were read.
-    const CopyResult copy = keepCopy(filePath, original);
+    const CopyResult copy =
+        keepCopy(filePath.isEmpty() ? QString() : filePath + QLatin1String(".corrupt"), original);
     if (copy.error.isEmpty()) {
         qWarning("Preferences: skipped unreadable lines (%s) of %s; the file as it was is kept "
                  "as %s",
@@ -501,6 +501,12 @@ ParsedPreferences parsePreferencesText(QByteArrayView text) {
         }
         if (!value || !reader.atEnd()) {
             parsed.unreadableLines.append(lineNumber);
+            if (key && !key->isEmpty()) {
+                const qsizetype equals = line.indexOf('=');
+                parsed.damaged.insert(std::move(*key),
+                                      equals < 0 ? QByteArray()
+                                                 : line.sliced(equals + 1).trimmed().toByteArray());
+            }
             continue;
         }
         parsed.values.insert(std::move(*key), std::move(*value));
@@ -569,6 +575,38 @@ void SettingsPreferencesStore::remove(const QString& key) {
         return;
     m_settings.remove(key);
     save();
+}
+
+bool SettingsPreferencesStore::isDamaged(const QString& key) const {
+    return damagedValues().contains(key);
+}
+
+QMap<QString, QByteArray> SettingsPreferencesStore::damagedValues() const {
+    // Read from the file as it is now: the values read at start skip damaged lines, and
+    // the next write leaves them out of the file (a copy of it is kept).
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parsePreferencesText(file.readAll()).damaged;
+}
+
+std::optional<QString> SettingsPreferencesStore::keepCopy(const QString& key) {
+    if (filePath().isEmpty())
+        return std::nullopt;
+    const QVariant value = object(key);
+    QByteArray bytes;
+    if (value.isValid())
+        bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                        : value.toString().toUtf8();
+    else if (const auto damaged = damagedValues(); damaged.contains(key))
+        bytes = damaged.value(key);
+    else
+        return std::nullopt;
+    const CopyResult copy = corvane::keepCopy(
+        filePath() + QLatin1Char('.') + key + QLatin1String("-unreadable"), bytes);
+    if (!copy.error.isEmpty())
+        return std::nullopt;
+    return copy.path;
 }
 
 void SettingsPreferencesStore::save() {

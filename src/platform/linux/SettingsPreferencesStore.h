@@ -37,9 +37,14 @@ public:
     // types, and doubles that are not finite, are refused with a warning.
     void setObject(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
+    bool isDamaged(const QString& key) const override;
+    // "<file>.<key>-unreadable" beside the preferences file (numbered when one with other
+    // contents is there already), holding the value's bytes or text as stored.
+    std::optional<QString> keepCopy(const QString& key) override;
 
 private:
     void save();
+    QMap<QString, QByteArray> damagedValues() const;
     void reportFailure(const char* what);
 
     QSettings m_settings;
@@ -51,6 +56,8 @@ private:
 struct ParsedPreferences {
     QSettings::SettingsMap values;
     QList<qsizetype> unreadableLines;
+    // The text after "=" of each unreadable line that still names its key.
+    QMap<QString, QByteArray> damaged;
 };
 
 ParsedPreferences parsePreferencesText(QByteArrayView text);

@@ -250,6 +250,25 @@ TEST_F(PreferencesFile, UnreadableLinesAreSkippedAndTheFileAsItWasIsKept) {
     EXPECT_EQ(recorder.warnings().size(), 1);
 }
 
+TEST_F(PreferencesFile, ADamagedValueIsNotAbsentAndACopyOfItCanBeKept) {
+    writeFile(path(), "groups=bytes:\"[{\\\"id\\\": broken\n"
+                      "edge=\"left\"\n");
+    WarningRecorder recorder;
+    SettingsPreferencesStore store(path());
+    EXPECT_FALSE(store.object("groups").isValid());
+    EXPECT_TRUE(store.isDamaged("groups"));
+    EXPECT_FALSE(store.isDamaged("edge"));
+    EXPECT_FALSE(store.isDamaged("absent"));
+
+    const QString expected = path() + QStringLiteral(".groups-unreadable");
+    EXPECT_EQ(store.keepCopy("groups"), expected);
+    EXPECT_EQ(readFile(expected), "bytes:\"[{\\\"id\\\": broken");
+    EXPECT_EQ(store.keepCopy("groups"), expected) << "the same text is kept once";
+    EXPECT_EQ(store.keepCopy("edge"), path() + QStringLiteral(".edge-unreadable"));
+    EXPECT_EQ(readFile(path() + QStringLiteral(".edge-unreadable")), "left");
+    EXPECT_EQ(store.keepCopy("absent"), std::nullopt);
+}
+
 TEST_F(PreferencesFile, EachDifferentDamagedFileIsKeptOnce) {
     const QByteArray first = "a=1\nbroken\n";
     const QByteArray second = "a=1\nbroken again\n";
