@@ -59,9 +59,19 @@ int main(int argc, char* argv[]) {
         // Off-screen: the images are the same with or without a display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         const QApplication renderer(argc, argv);
+        QTextStream err(stderr);
+        // An empty argument would be the current folder: almost surely a script's empty
+        // variable, not a wish to fill the folder one stands in with images.
+        if (render.directory->isEmpty()) {
+            err << "corvane: --render needs the folder to write the images into\n";
+            return 2;
+        }
         const auto platform = corvane::LinuxPlatform::createForRendering();
-        corvane::DevRender::renderAll(QDir(*render.directory).absolutePath(), platform->services());
-        return 0;
+        const corvane::DevRender::Outcome outcome = corvane::DevRender::renderAll(
+            QDir(*render.directory).absolutePath(), platform->services());
+        for (const QString& failure : outcome.failures)
+            err << "corvane: " << failure << '\n';
+        return outcome.written > 0 ? 0 : 1;
     }
     const auto application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));

@@ -15,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -97,32 +98,61 @@ protected:
 
 } // namespace
 
-bool snapshot(QWidget& view, const QString& file) {
+bool snapshot(QWidget& view, const QString& file, QString* error) {
+    const auto fail = [error, &file](const QString& why) {
+        if (error)
+            *error = QStringLiteral("could not write %1: %2").arg(file, why);
+        return false;
+    };
     const QSize size = view.size();
     QImage image(size * kScale, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return false;
+        return fail(
+            QStringLiteral("no memory for a %1 × %2 image").arg(image.width()).arg(image.height()));
     image.setDevicePixelRatio(kScale);
     image.fill(Qt::transparent);
     view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG", kPngQuality))
-        return false;
-    return out.commit();
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(out.errorString());
+    if (!image.save(&out, "PNG", kPngQuality))
+        return fail(QStringLiteral("the image could not be encoded"));
+    if (!out.commit())
+        return fail(out.errorString());
+    return true;
 }
 
-bool render(QWidget& view, const QString& file) {
+bool render(QWidget& view, const QString& file, QString* error) {
     view.ensurePolished();
     if (view.layout())
         view.layout()->activate();
     view.resize(view.sizeHint());
     if (view.layout())
         view.layout()->activate();
-    return snapshot(view, file);
+    return snapshot(view, file, error);
 }
 
-void renderAll(const QString& directory, const Platform& platform) {
-    QDir().mkpath(directory);
+Outcome renderAll(const QString& directory, const Platform& platform) {
+    Outcome outcome;
+    const auto makeFolder = [&outcome](const QString& folder) {
+        if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+            return true;
+        outcome.failures << QStringLiteral("could not make the folder %1").arg(folder);
+        return false;
+    };
+    const auto write = [&outcome](QWidget& view, const QString& file, bool laidOut) {
+        QString error;
+        if (laidOut ? snapshot(view, file, &error) : render(view, file, &error))
+            ++outcome.written;
+        else
+            outcome.failures << error;
+        return true;
+    };
+    const auto snapshotInto = [&write](QWidget& view, const QString& file) {
+        return write(view, file, true);
+    };
+    if (!makeFolder(directory))
+        return outcome;
     const QDir into(directory);
 
     // One model as at start-up, over the user's stored groups; it sends nothing and its
@@ -143,7 +173,7 @@ void renderAll(const QString& directory, const Platform& platform) {
     {
         DockStyle style(platform.preferences, platform.screens, false);
         SettingsWindow settings({model, style, prompts, platform, checks});
-        settings.renderTabs(directory, snapshot);
+        settings.renderTabs(directory, snapshotInto);
     }
     for (const SettingsVariant& variant : kSettingsVariants) {
         DockStyle style(platform.preferences, platform.screens, false);
@@ -151,9 +181,10 @@ void renderAll(const QString& directory, const Platform& platform) {
         style.setBarHidden(variant.barHidden);
         style.setCompact(false);
         const QString folder = into.filePath(QStringLiteral("general-%1").arg(variant.name));
-        QDir().mkpath(folder);
+        if (!makeFolder(folder))
+            continue;
         SettingsWindow settings({model, style, prompts, platform, checks});
-        settings.renderTabs(folder, snapshot);
+        settings.renderTabs(folder, snapshotInto);
     }
 
     // Each step as a newly opened onboarding shows it, on the window's own background.
@@ -164,7 +195,7 @@ void renderAll(const QString& directory, const Platform& platform) {
             [] {}, step);
         view.setAutoFillBackground(true);
         view.setBackgroundRole(QPalette::Window);
-        render(view, into.filePath(QStringLiteral("onboarding-%1.png").arg(step)));
+        write(view, into.filePath(QStringLiteral("onboarding-%1.png").arg(step)), false);
     }
 
     for (const BarVariant& variant : kBarVariants) {
@@ -186,8 +217,9 @@ void renderAll(const QString& directory, const Platform& platform) {
         } else {
             row->addWidget(new DockView(bar));
         }
-        render(backdrop, into.filePath(QStringLiteral("dock-%1.png").arg(variant.name)));
+        write(backdrop, into.filePath(QStringLiteral("dock-%1.png").arg(variant.name)), false);
     }
+    return outcome;
 }
 
 } // namespace corvane::DevRender

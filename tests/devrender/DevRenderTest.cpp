@@ -27,18 +27,29 @@ TEST(DevRender, SnapshotsAreTwiceTheViewsSize) {
 
 // The real program, with no display, writing into a directory that does not exist yet;
 // the user's preferences (a fresh, empty home here) must stay untouched.
-// Runs `corvane --render out` with no display, in a fresh home under `home`.
-void renderInto(const QTemporaryDir& home, const QString& out) {
+struct RenderRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+// Runs `corvane --render out` with no display, in a fresh home under `home`, from `home`.
+RenderRun render(const QTemporaryDir& home, const QString& out) {
     QProcess corvane;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     corvane.setProcessEnvironment(env);
+    corvane.setWorkingDirectory(home.path());
     corvane.start(QStringLiteral(CORVANE_BINARY), {QStringLiteral("--render"), out});
-    ASSERT_TRUE(corvane.waitForFinished(60000));
-    EXPECT_EQ(corvane.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(corvane.exitCode(), 0) << corvane.readAllStandardError().toStdString();
+    if (!corvane.waitForFinished(60000) || corvane.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {corvane.exitCode(), QString::fromUtf8(corvane.readAllStandardError())};
+}
+
+void renderInto(const QTemporaryDir& home, const QString& out) {
+    const RenderRun run = render(home, out);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
 }
 
 TEST(DevRender, TheRenderSwitchWritesEveryViewAndEnds) {
@@ -87,6 +98,26 @@ TEST(DevRender, TheRenderSwitchWritesEveryViewAndEnds) {
     renderInto(home, out);
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), expected);
     EXPECT_FALSE(QImage(QDir(out).filePath("onboarding-2.png")).isNull());
+}
+
+TEST(DevRender, AFolderItCannotWriteIsReportedAndEndsInFailure) {
+    QTemporaryDir home;
+    QFile blocker(home.filePath(QStringLiteral("a-file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const RenderRun blocked = render(home, blocker.fileName() + QStringLiteral("/images"));
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_TRUE(blocked.errors.contains(QStringLiteral("could not make the folder")))
+        << blocked.errors.toStdString();
+
+    // An empty folder name is not the current folder.
+    const QStringList before = QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    const RenderRun empty = render(home, QString());
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_TRUE(empty.errors.contains(QStringLiteral("--render needs")))
+        << empty.errors.toStdString();
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
 }
 
 } // namespace
