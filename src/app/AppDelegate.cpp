@@ -81,13 +81,14 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::createStatusItem() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // Made even without a tray: at login Corvane often starts before the desktop's panel,
+    // and the icon goes into whichever tray starts later, again after a restart.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
         m_platform.log.write(SystemLog::Level::Info, QStringLiteral("status"),
-                             QStringLiteral("This desktop has no system tray: switch groups with "
-                                            "%1+1…9 or corvane --select")
+                             QStringLiteral("No system tray yet: the icon appears once one "
+                                            "starts. Until then, switch groups with %1+1…9 "
+                                            "or corvane --select")
                                  .arg(PlatformTexts::shortcutModifier()));
-        return;
-    }
     m_statusMenu = std::make_unique<QMenu>();
     // Built afresh each time it opens, so it always shows the current groups.
     connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::updateStatusMenu);

@@ -278,6 +278,22 @@ protected:
             .copy();
     }
 
+    // The tray icon: a window of Corvane's own, embedded in the tray, the one on screen
+    // that the window manager does not manage (the bar's panels are managed). Empty when
+    // there is none.
+    QString trayIcon() {
+        spawn(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
+                                          QStringLiteral("^corvane$")});
+        m_clients.back()->waitForFinished(5000);
+        const QStringList found =
+            QString::fromUtf8(m_clients.back()->readAllStandardOutput()).split('\n');
+        for (const QString& window : found) {
+            if (!window.isEmpty() && !isManaged(window.toUInt()) && viewable(window.toUInt()))
+                return window;
+        }
+        return {};
+    }
+
     std::string screenState() {
         m_log += QString::fromUtf8(m_corvane->readAllStandardError());
         std::ostringstream out;
@@ -352,23 +368,8 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
     ASSERT_TRUE(waitFor([&] { return managedWindow(QStringLiteral("trayer")) != 0; }));
     startCorvane();
 
-    // The icon is a window of Corvane's own, embedded in the tray: the one on screen that
-    // the window manager does not manage (the bar's panels are managed).
     QString icon;
-    ASSERT_TRUE(waitFor([&] {
-        spawn(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
-                                          QStringLiteral("^corvane$")});
-        m_clients.back()->waitForFinished(5000);
-        const QStringList found =
-            QString::fromUtf8(m_clients.back()->readAllStandardOutput()).split('\n');
-        for (const QString& window : found) {
-            if (!window.isEmpty() && !isManaged(window.toUInt()) && viewable(window.toUInt())) {
-                icon = window;
-                return true;
-            }
-        }
-        return false;
-    }));
+    ASSERT_TRUE(waitFor([&] { return !(icon = trayIcon()).isEmpty(); }));
     spawn(QStringLiteral("xdotool"),
           {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("4"),
            QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
@@ -606,6 +607,23 @@ TEST_F(EndToEnd, TheSettingsWindowTurnsOpenAtLoginOnAndOff) {
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
     click(610, 496);
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(entry); }));
+}
+
+// At login Corvane may start before the panel holding the tray: its icon comes when a
+// tray does, and again after the tray restarts.
+TEST_F(EndToEnd, TheTrayIconComesWithATrayThatStartsLater) {
+    startCorvane();
+    const QStringList tray{QStringLiteral("--edge"), QStringLiteral("top"),
+                           QStringLiteral("--align"), QStringLiteral("right")};
+    for (int start = 0; start < 2; ++start) {
+        spawn(QStringLiteral("trayer"), tray);
+        QProcess* trayer = m_clients.back().get();
+        EXPECT_TRUE(waitFor([&] { return !trayIcon().isEmpty(); })) << "start " << start;
+        trayer->terminate();
+        ASSERT_TRUE(trayer->waitForFinished(5000));
+        EXPECT_TRUE(waitFor([&] { return trayIcon().isEmpty(); }));
+    }
+    EXPECT_EQ(m_corvane->state(), QProcess::Running);
 }
 
 // `corvane --apps` only looks: a window a crashed run left withdrawn stays as it is, its
