@@ -4,7 +4,6 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -26,6 +25,10 @@ Q_LOGGING_CATEGORY(lcApplications, "corvane.applications")
 using namespace std::chrono_literals;
 
 constexpr auto kRescanDelay = 250ms;
+// How deep below an applications/ folder entries are looked for, and how many folders of
+// one such tree are walked (and watched) at most.
+constexpr int kMaxDepth = 8;
+constexpr qsizetype kMaxFolders = 256;
 // parseDesktopEntry refuses anything larger; reading one byte more lets it see that.
 constexpr qint64 kReadLimit = 1024 * 1024 + 1;
 const QString kSuffix = QStringLiteral(".desktop");
@@ -259,6 +262,15 @@ void XdgApplicationCatalog::refresh() {
 
 XdgApplicationCatalog::Index XdgApplicationCatalog::scan() const {
     Index index;
+    // Links may lead from one applications/ folder into another, never elsewhere: a link to
+    // "/" or to a large tree would be walked and watched whole.
+    QStringList roots;
+    for (const QString& dataDir : m_dataDirs) {
+        const QString root =
+            QFileInfo(dataDir + QStringLiteral("/applications")).canonicalFilePath();
+        if (!root.isEmpty())
+            roots.append(root + u'/');
+    }
     for (qsizetype dataDir = 0; dataDir < m_dataDirs.size(); ++dataDir) {
         const QString applications = m_dataDirs.at(dataDir) + QStringLiteral("/applications");
         if (!QFileInfo(applications).isDir()) {
@@ -268,19 +280,10 @@ XdgApplicationCatalog::Index XdgApplicationCatalog::scan() const {
                 index.folders.append(m_dataDirs.at(dataDir));
             continue;
         }
-        index.folders.append(applications);
 
         QStringList relativePaths;
-        QDirIterator it(applications, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QFileInfo info = it.fileInfo();
-            if (info.isDir())
-                index.folders.append(path);
-            else if (info.isFile() && path.endsWith(kSuffix))
-                relativePaths.append(path.mid(applications.size() + 1));
-        }
+        QSet<QString> walked;
+        walk(applications, applications, roots, 0, walked, index.folders, relativePaths);
         // "a/b.desktop" and "a-b.desktop" share an ID; sorting makes the choice stable.
         relativePaths.sort();
 
@@ -302,6 +305,34 @@ XdgApplicationCatalog::Index XdgApplicationCatalog::scan() const {
     std::sort(index.entries.begin(), index.entries.end(),
               [](const DesktopEntry& a, const DesktopEntry& b) { return a.id < b.id; });
     return index;
+}
+
+void XdgApplicationCatalog::walk(const QString& folder, const QString& applications,
+                                 const QStringList& roots, int depth, QSet<QString>& walked,
+                                 QStringList& folders, QStringList& relativePaths) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    // Each folder once, however many links lead to it (a link to a parent is a loop), and
+    // never more than a desktop plausibly has: every folder walked is also watched.
+    if (canonical.isEmpty() || walked.contains(canonical) || depth > kMaxDepth ||
+        walked.size() >= kMaxFolders)
+        return;
+    walked.insert(canonical);
+    folders.append(folder);
+    const QFileInfoList children =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& child : children) {
+        const QString path = child.filePath();
+        if (child.isDir()) {
+            const QString target = child.canonicalFilePath() + u'/';
+            const bool inside =
+                std::any_of(roots.begin(), roots.end(),
+                            [&target](const QString& root) { return target.startsWith(root); });
+            if (!child.isSymLink() || inside)
+                walk(path, applications, roots, depth + 1, walked, folders, relativePaths);
+        } else if (child.isFile() && path.endsWith(kSuffix)) {
+            relativePaths.append(path.mid(applications.size() + 1));
+        }
+    }
 }
 
 void XdgApplicationCatalog::watch(const QStringList& folders) {

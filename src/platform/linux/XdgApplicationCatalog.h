@@ -5,6 +5,7 @@
 
 #include <QFileSystemWatcher>
 #include <QIcon>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -64,6 +65,11 @@ private:
     };
 
     Index scan() const;
+    // Collects the folders and the desktop files (relative to `applications`) of `folder`
+    // and below, following links to folders only within `roots`.
+    static void walk(const QString& folder, const QString& applications, const QStringList& roots,
+                     int depth, QSet<QString>& walked, QStringList& folders,
+                     QStringList& relativePaths);
     void watch(const QStringList& folders);
     QIcon iconNamed(const QString& name) const;
 

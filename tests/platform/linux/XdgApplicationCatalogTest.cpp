@@ -168,6 +168,29 @@ TEST_F(XdgApplicationCatalogTest, MapsADroppedFileToTheIdItStandsFor) {
         EXPECT_EQ(apps->idForLocation(path), id) << path.toStdString();
 }
 
+TEST_F(XdgApplicationCatalogTest, LinksToFoldersStayWithinTheApplicationFolders) {
+    write(home(), "editor.desktop", application("Editor"));
+    write(system(), "kde/dolphin.desktop", application("Dolphin"));
+    const QString outside = m_root.filePath("outside");
+    QDir().mkpath(outside + "/deep");
+    QFile entry(outside + "/deep/tool.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(application("Tool"));
+    entry.close();
+    const QString links = home() + "/applications/";
+    // Out of the data folders (a large tree, or the whole file system), back into itself
+    // (a loop), into the other data folder, and a single entry kept elsewhere.
+    ASSERT_TRUE(QFile::link(outside, links + "elsewhere"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), links + "root"));
+    ASSERT_TRUE(QFile::link(home() + "/applications", links + "loop"));
+    ASSERT_TRUE(QFile::link(system() + "/applications/kde", links + "shared"));
+    ASSERT_TRUE(QFile::link(outside + "/deep/tool.desktop", links + "tool.desktop"));
+
+    const auto apps = catalog();
+    EXPECT_EQ(ids(apps->entries()),
+              (std::vector<std::string>{"editor", "kde-dolphin", "shared-dolphin", "tool"}));
+}
+
 TEST_F(XdgApplicationCatalogTest, RefreshNoticesChangesAndSignalsOnlyRealOnes) {
     write(system(), "editor.desktop", application("Editor"));
     const auto apps = catalog();
