@@ -25,6 +25,8 @@ const char* matchRuleName(MatchRule rule) {
         return "application-id";
     case MatchRule::ClassName:
         return "class-name";
+    case MatchRule::Sandbox:
+        return "sandbox";
     case MatchRule::Process:
         return "process";
     case MatchRule::PseudoId:
@@ -51,17 +53,11 @@ WindowMatcher::WindowMatcher(const std::vector<xdg::DesktopEntry>& entries) {
 }
 
 Match WindowMatcher::match(const WindowFacts& window, const ProcessFacts& process) const {
-    for (const QString* name : {&window.instance, &window.windowClass}) {
+    const QString* names[] = {&window.instance, &window.windowClass};
+    for (const QString* name : names) {
         if (name->isEmpty())
             continue;
         if (const auto it = m_startupWMClass.find(*name); it != m_startupWMClass.end())
-            return {it->second, MatchRule::StartupWMClass};
-    }
-    for (const QString* name : {&window.instance, &window.windowClass}) {
-        if (name->isEmpty())
-            continue;
-        if (const auto it = m_startupWMClassFolded.find(name->toCaseFolded());
-            it != m_startupWMClassFolded.end())
             return {it->second, MatchRule::StartupWMClass};
     }
 
@@ -70,9 +66,27 @@ Match WindowMatcher::match(const WindowFacts& window, const ProcessFacts& proces
     if (auto id = byDesktopFile(window.kdeDesktopFile))
         return {id, MatchRule::ApplicationId};
 
-    for (const QString* name : {&window.instance, &window.windowClass})
+    for (const QString* name : names)
         if (auto id = byName(*name))
             return {id, MatchRule::ClassName};
+
+    // Last of the window's own evidence: a generic program name as instance ("xterm")
+    // must not take a window whose class names an entry of its own.
+    for (const QString* name : names) {
+        if (name->isEmpty())
+            continue;
+        if (const auto it = m_startupWMClassFolded.find(name->toCaseFolded());
+            it != m_startupWMClassFolded.end())
+            return {it->second, MatchRule::StartupWMClass};
+    }
+
+    if (auto id = known(process.flatpakId))
+        return {id, MatchRule::Sandbox};
+    if (process.systemdUnit.startsWith(QLatin1String("app-flatpak-")))
+        if (auto id = idFromSystemdUnit(process.systemdUnit))
+            return {id, MatchRule::Sandbox};
+    if (auto id = idFromSnapUnit(process.systemdUnit))
+        return {id, MatchRule::Sandbox};
 
     if (process.launchedAs && m_ids.count(*process.launchedAs) != 0)
         return {process.launchedAs, MatchRule::Process};
@@ -108,6 +122,40 @@ std::optional<std::string> WindowMatcher::idFromSystemdUnit(const QString& unit)
         const QString candidate = unescapeUnit(parts.mid(skip).join(QLatin1Char('-')));
         if (auto id = known(candidate))
             return id;
+    }
+    return std::nullopt;
+}
+
+QString WindowMatcher::flatpakAppId(const QByteArray& flatpakInfo) {
+    bool inApplication = false;
+    for (const QByteArray& raw : flatpakInfo.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('['))
+            inApplication = line == "[Application]";
+        else if (inApplication && line.startsWith("name="))
+            return QString::fromUtf8(line.mid(5).trimmed());
+    }
+    return {};
+}
+
+std::optional<std::string> WindowMatcher::idFromSnapUnit(const QString& unit) const {
+    if (!unit.startsWith(QLatin1String("snap.")))
+        return std::nullopt;
+    QString name = unit.mid(5);
+    if (name.endsWith(QLatin1String(".scope")))
+        name.chop(6);
+    else if (name.endsWith(QLatin1String(".service")))
+        name.chop(8);
+    else
+        return std::nullopt;
+    const QString snap = name.section(QLatin1Char('.'), 0, 0);
+    QStringList app = name.section(QLatin1Char('.'), 1).split(QLatin1Char('-'));
+    // A scope's app part ends in a UUID ("firefox-4c2f…"); app names may hold dashes too,
+    // so drop one trailing part at a time until an entry is found.
+    while (!snap.isEmpty() && !app.isEmpty() && !app.front().isEmpty()) {
+        if (auto id = known(snap + QLatin1Char('_') + app.join(QLatin1Char('-'))))
+            return id;
+        app.removeLast();
     }
     return std::nullopt;
 }

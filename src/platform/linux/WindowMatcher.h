@@ -28,6 +28,8 @@ struct ProcessFacts {
     QString launchedDesktopFile;
     // The process's systemd unit (last component of its cgroup path).
     QString systemdUnit;
+    // The application ID in the Flatpak sandbox's /.flatpak-info, when it runs in one.
+    QString flatpakId;
 };
 
 // Which evidence decided the match, for diagnostics.
@@ -35,6 +37,7 @@ enum class MatchRule {
     StartupWMClass,
     ApplicationId,
     ClassName,
+    Sandbox,
     Process,
     PseudoId,
     None,
@@ -55,11 +58,20 @@ class WindowMatcher final {
 public:
     explicit WindowMatcher(const std::vector<xdg::DesktopEntry>& entries);
 
-    // Rules in order: StartupWMClass (instance, then class); the toolkit's application
-    // ID; the instance, then the class, as an ID (as is, lower-case with "-" for spaces,
-    // or a unique reverse-DNS suffix); the process's launch evidence; else the pseudo ID
-    // "wmclass:<class>". Nothing when the window has no class at all.
+    // Rules in order, the way desktops match: StartupWMClass exactly (instance, then
+    // class); the toolkit's application ID; the instance, then the class, as an ID (as
+    // is, lower-case with "-" for spaces, or a unique reverse-DNS suffix); only then
+    // StartupWMClass without regard to case; the sandbox the process runs in (Flatpak,
+    // Snap); the process's launch evidence; else the pseudo ID "wmclass:<class>".
+    // Nothing when the window has no class at all.
     Match match(const WindowFacts& window, const ProcessFacts& process) const;
+
+    // The application ID of a Flatpak sandbox's /.flatpak-info ("name" under
+    // [Application]); empty when the text holds none.
+    static QString flatpakAppId(const QByteArray& flatpakInfo);
+    // The desktop-file ID ("<snap>_<app>") of a Snap's unit, such as
+    // "snap.firefox.firefox-4c2f….scope" or "snap.spotify.spotify.service".
+    std::optional<std::string> idFromSnapUnit(const QString& unit) const;
 
     // The desktop-file ID named by a systemd unit such as
     // "app-gnome-org.gnome.Terminal-4242.scope" or "app-firefox@a1b2.service".

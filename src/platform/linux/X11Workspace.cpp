@@ -64,6 +64,10 @@ ProcessFacts readProcessFacts(qint64 pid) {
         const QByteArray line = cgroup.readLine(4096).trimmed();
         facts.systemdUnit = QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1));
     }
+    // Seen through the process's own root: the file exists only inside the sandbox.
+    QFile flatpakInfo(proc + QLatin1String("root/.flatpak-info"));
+    if (flatpakInfo.open(QIODevice::ReadOnly))
+        facts.flatpakId = WindowMatcher::flatpakAppId(flatpakInfo.read(1 << 16));
     return facts;
 }
 

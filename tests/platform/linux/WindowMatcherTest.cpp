@@ -22,7 +22,11 @@ const std::vector<xdg::DesktopEntry> kEntries{
     entry("firefox-esr", "Firefox-esr"),
     entry("chromium"),
     entry("chrome-abcdefghijklmnop-Default", "crx_abcdefghijklmnop"),
-    entry("debian-xterm"),
+    entry("debian-xterm", "XTerm"),
+    entry("image-viewer", "ImageViewer"),
+    entry("org.signal.Signal"),
+    entry("firefox_firefox"),
+    entry("my-tool_my-tool"),
     entry("demo-terminal", "DemoTerminal"),
     entry("libreoffice-writer", "libreoffice-writer"),
     entry("first-claim", "Shared"),
@@ -49,10 +53,37 @@ TEST(WindowMatcher, MatchesRealWorldWindowShapes) {
               {"xterm", "DemoTerminal"},
               {},
               {id("demo-terminal"), MatchRule::StartupWMClass}},
-             {"StartupWMClass compared without case",
-              {"firefox-esr", "firefox-esr"},
+             {"StartupWMClass compared without case, when nothing else matches",
+              {"imageviewer", "imageviewer"},
               {},
-              {id("firefox-esr"), MatchRule::StartupWMClass}},
+              {id("image-viewer"), MatchRule::StartupWMClass}},
+             {"a generic instance does not take a class that names an entry",
+              {"xterm", "org.example.Notes"},
+              {},
+              {id("org.example.Notes"), MatchRule::ClassName}},
+             {"the generic program itself",
+              {"xterm", "XTerm"},
+              {},
+              {id("debian-xterm"), MatchRule::StartupWMClass}},
+             {"Flatpak sandbox's own file",
+              {"electron", "Electron"},
+              {std::nullopt, {}, "app-flatpak-org.signal.Signal-4242.scope", "org.signal.Signal"},
+              {id("org.signal.Signal"), MatchRule::Sandbox}},
+             {"Flatpak scope alone",
+              {"electron", "Electron"},
+              {std::nullopt, {}, "app-flatpak-org.signal.Signal-4242.scope", {}},
+              {id("org.signal.Signal"), MatchRule::Sandbox}},
+             {"Snap scope",
+              {"Navigator", "Navigator"},
+              {std::nullopt,
+               {},
+               "snap.firefox.firefox-9f2c1a2b-58b1-4b7e-9d3e-2c6a4b1e0f11.scope",
+               {}},
+              {id("firefox_firefox"), MatchRule::Sandbox}},
+             {"Snap service of an app with dashes",
+              {"tool", "Tool"},
+              {std::nullopt, {}, "snap.my-tool.my-tool.service", {}},
+              {id("my-tool_my-tool"), MatchRule::Sandbox}},
              {"Chromium web app by its crx_ instance",
               {"crx_abcdefghijklmnop", "Chromium"},
               {},
@@ -112,6 +143,18 @@ TEST(WindowMatcher, MatchesRealWorldWindowShapes) {
             << c.what << ": got " << matcher.match(c.window, c.process).id.value_or("nothing")
             << " by " << matchRuleName(matcher.match(c.window, c.process).rule);
     }
+}
+
+TEST(WindowMatcher, ReadsTheApplicationIdOfAFlatpakInfoFile) {
+    const QByteArray info = "[Application]\n"
+                            "name=org.signal.Signal\n"
+                            "runtime=runtime/org.freedesktop.Platform/x86_64/23.08\n"
+                            "\n"
+                            "[Instance]\n"
+                            "instance-id=1234\n";
+    EXPECT_EQ(WindowMatcher::flatpakAppId(info), "org.signal.Signal");
+    EXPECT_EQ(WindowMatcher::flatpakAppId("[Runtime]\nname=org.gnome.Platform\n"), "");
+    EXPECT_EQ(WindowMatcher::flatpakAppId(""), "");
 }
 
 TEST(WindowMatcher, ReadsApplicationIdsFromSystemdUnits) {
