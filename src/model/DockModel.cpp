@@ -80,13 +80,18 @@ void DockModel::loadGroups() {
         m_groups.push_back(std::move(group));
     }
     m_isFirstRun = true;
-    if (!stored.isValid() && !m_services.preferences.isDamaged(kGroupsKey)) {
+    const auto damaged = m_services.preferences.damagedText(kGroupsKey);
+    if (!stored.isValid() && !damaged) {
         save();
         return;
     }
     // A value that is there but cannot be read is the user's (a hand edit, a damaged
     // file): it stays until an edit saves over it, and a copy is kept from now on.
     const auto copy = m_services.preferences.keepCopy(kGroupsKey);
+    // A damaged line would leave the file with the next write of any preference, and the
+    // groups would then read as absent: kept as text, they stay present but unreadable.
+    if (!stored.isValid())
+        m_services.preferences.setObject(kGroupsKey, QString::fromUtf8(*damaged));
     m_services.log.write(
         SystemLog::Level::Error, QStringLiteral("groups"),
         copy ? QStringLiteral("The stored groups could not be read; they are kept in %1. "

@@ -19,11 +19,12 @@ public:
     // Stores the value (bool, integer, double, string or bytes); an invalid one removes the key.
     virtual void setObject(const QString& key, const QVariant& value) = 0;
     virtual void remove(const QString& key) = 0;
-    // Whether a value under `key` is stored but cannot be read at all (a damaged line of a
-    // file): not absent, so not to be written over as if it were.
-    virtual bool isDamaged(const QString& key) const {
+    // The raw text of a value under `key` that is stored but cannot be read at all (a
+    // damaged line of a file); nothing when there is none. Such a key is not absent, and is
+    // not to be written over as if it were.
+    virtual std::optional<QByteArray> damagedText(const QString& key) const {
         Q_UNUSED(key);
-        return false;
+        return std::nullopt;
     }
     // Keeps a copy of the value under `key` (or of a damaged one) outside the store, where a person
     // finds it, before it is written over: where it went, or nothing when no copy could be kept.

@@ -67,8 +67,10 @@ TEST_F(DockModelStartUp, ADamagedStoredLineCountsAsUnreadableNotAsAbsent) {
     preferences.damaged.insert("groups", damaged);
     const auto& m = makeModel();
     EXPECT_TRUE(m.isFirstRun());
-    EXPECT_TRUE(preferences.writes.empty()) << "the starter groups were stored over it";
     EXPECT_EQ(preferences.copies, std::vector<QVariant>{damaged});
+    // Kept as its text: present, still unreadable, never the starter groups.
+    EXPECT_EQ(preferences.object("groups"), QVariant(QString::fromUtf8(damaged)));
+    EXPECT_TRUE(storedGroups().empty());
 }
 
 TEST_F(DockModelStartUp, GroupsSharingAnIDAreAllKeptTheLaterWithANewID) {

@@ -26,7 +26,11 @@ public:
         writes.push_back(key);
         m_values.remove(key);
     }
-    bool isDamaged(const QString& key) const override { return damaged.contains(key); }
+    std::optional<QByteArray> damagedText(const QString& key) const override {
+        if (!damaged.contains(key))
+            return std::nullopt;
+        return damaged.value(key);
+    }
     std::optional<QString> keepCopy(const QString& key) override {
         if (m_values.contains(key))
             copies.push_back(m_values.value(key));

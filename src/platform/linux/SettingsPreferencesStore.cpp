@@ -577,8 +577,11 @@ void SettingsPreferencesStore::remove(const QString& key) {
     save();
 }
 
-bool SettingsPreferencesStore::isDamaged(const QString& key) const {
-    return damagedValues().contains(key);
+std::optional<QByteArray> SettingsPreferencesStore::damagedText(const QString& key) const {
+    const QMap<QString, QByteArray> damaged = damagedValues();
+    if (!damaged.contains(key))
+        return std::nullopt;
+    return damaged.value(key);
 }
 
 QMap<QString, QByteArray> SettingsPreferencesStore::damagedValues() const {

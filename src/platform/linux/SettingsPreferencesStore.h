@@ -37,7 +37,7 @@ public:
     // types, and doubles that are not finite, are refused with a warning.
     void setObject(const QString& key, const QVariant& value) override;
     void remove(const QString& key) override;
-    bool isDamaged(const QString& key) const override;
+    std::optional<QByteArray> damagedText(const QString& key) const override;
     // "<file>.<key>-unreadable" beside the preferences file (numbered when one with other
     // contents is there already), holding the value's bytes or text as stored.
     std::optional<QString> keepCopy(const QString& key) override;

@@ -256,9 +256,9 @@ TEST_F(PreferencesFile, ADamagedValueIsNotAbsentAndACopyOfItCanBeKept) {
     WarningRecorder recorder;
     SettingsPreferencesStore store(path());
     EXPECT_FALSE(store.object("groups").isValid());
-    EXPECT_TRUE(store.isDamaged("groups"));
-    EXPECT_FALSE(store.isDamaged("edge"));
-    EXPECT_FALSE(store.isDamaged("absent"));
+    EXPECT_EQ(store.damagedText("groups"), QByteArray("bytes:\"[{\\\"id\\\": broken"));
+    EXPECT_EQ(store.damagedText("edge"), std::nullopt);
+    EXPECT_EQ(store.damagedText("absent"), std::nullopt);
 
     const QString expected = path() + QStringLiteral(".groups-unreadable");
     EXPECT_EQ(store.keepCopy("groups"), expected);
