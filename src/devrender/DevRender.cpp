@@ -142,11 +142,12 @@ Outcome renderAll(const QString& directory, const Platform& platform) {
     };
     const auto write = [&outcome](QWidget& view, const QString& file, bool laidOut) {
         QString error;
-        if (laidOut ? snapshot(view, file, &error) : render(view, file, &error))
+        const bool written = laidOut ? snapshot(view, file, &error) : render(view, file, &error);
+        if (written)
             ++outcome.written;
         else
             outcome.failures << error;
-        return true;
+        return written;
     };
     const auto snapshotInto = [&write](QWidget& view, const QString& file) {
         return write(view, file, true);

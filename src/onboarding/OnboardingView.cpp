@@ -73,6 +73,23 @@ QLabel* secondaryText(const QString& text, qreal points, const QWidget& palette)
     return result;
 }
 
+// A step's content: a column with `spacing` between its parts.
+QVBoxLayout* stepColumn(QWidget& content, int spacing) {
+    auto* stack = new QVBoxLayout(&content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
+}
+
+// The title of a later step over its faded explanation.
+QVBoxLayout* stepHeading(const QString& text, const QString& detail, const QWidget& palette) {
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    titles->addWidget(title(text, 20));
+    titles->addWidget(secondaryText(detail, kBody, palette));
+    return titles;
+}
+
 // A rounded rectangle in the content background colour, optionally outlined, holding
 // whatever is laid out in it.
 class RoundedBox final : public QWidget {
@@ -330,9 +347,7 @@ void OnboardingView::rebuild() {
 
 QWidget* OnboardingView::introStep() {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(20);
+    QVBoxLayout* stack = stepColumn(*content, 20);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
@@ -366,18 +381,11 @@ QWidget* OnboardingView::introStep() {
 
 QWidget* OnboardingView::makeGroupsStep() {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(14);
-
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(title(QStringLiteral("Make your first two groups"), 20));
-    titles->addWidget(secondaryText(QStringLiteral("These are the apps you have open. Tick each "
-                                                   "one into a group, or add others from "
-                                                   "Applications."),
-                                    kBody, *content));
-    stack->addLayout(titles);
+    QVBoxLayout* stack = stepColumn(*content, 14);
+    stack->addLayout(stepHeading(QStringLiteral("Make your first two groups"),
+                                 QStringLiteral("These are the apps you have open. Tick each one "
+                                                "into a group, or add others from Applications."),
+                                 *content));
 
     auto* box = new RoundedBox(true);
     auto* boxStack = new QVBoxLayout(box);
@@ -480,17 +488,10 @@ QWidget* OnboardingView::makeGroupsStep() {
 
 QWidget* OnboardingView::tryItStep() {
     auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(18);
-
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(title(QStringLiteral("Try it now"), 20));
-    titles->addWidget(
-        secondaryText(QStringLiteral("Press each shortcut. Only that group's apps stay on screen."),
-                      kBody, *content));
-    stack->addLayout(titles);
+    QVBoxLayout* stack = stepColumn(*content, 18);
+    stack->addLayout(stepHeading(
+        QStringLiteral("Try it now"),
+        QStringLiteral("Press each shortcut. Only that group's apps stay on screen."), *content));
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
