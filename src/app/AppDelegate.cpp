@@ -70,6 +70,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     // resolution, a panel added or moved) means measuring again and moving the panels.
     connect(&m_platform.screens, &ScreenService::screensChanged, this, [this] {
         m_style->setMenuBar(MenuBar::geometry(m_platform.screens));
+        // The edge bar fits itself to the room the screen leaves it.
+        m_panel->hostingView().rootView().requestRebuild();
         showPanels();
     });
     createStatusItem();
@@ -164,7 +166,10 @@ void AppDelegate::createPanels() {
     const ScreenService& screens = m_platform.screens;
     // Each callback reads the edge, or measures the menu bar, afresh at every call.
     m_panel = std::make_unique<DockPanel>(
-        new DockView(*m_bar), PanelWindows::Level::Floating,
+        new DockView(
+            *m_bar,
+            [this, &screens] { return DockPlacement::floatingRoom(screens, m_style->edge()); }),
+        PanelWindows::Level::Floating,
         [this, &screens](const QSizeF& size) {
             return DockPlacement::floating(screens, m_style->edge(), size);
         },

@@ -26,12 +26,12 @@ public:
 
     // Rebuilds at once (the bar otherwise rebuilds on the next turn of the event loop).
     void rebuildNow();
+    // Asks for one rebuild on a later turn; held back while a drag from the bar runs.
+    void requestRebuild();
 
 protected:
     // Replaces the content; `content` is the fresh container to fill.
     virtual void build(QWidget& content) = 0;
-    // Asks for one rebuild on a later turn; held back while a drag from the bar runs.
-    void requestRebuild();
     // The root layout that holds the content container, for margins and alignment.
     QBoxLayout& rootLayout() { return *m_rootLayout; }
     BarContext& bar() const { return m_bar; }

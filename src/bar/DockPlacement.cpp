@@ -35,6 +35,14 @@ QPointF floating(const ScreenService& screens, DockEdge edge, const QSizeF& size
     return {0, 0};
 }
 
+qreal floatingRoom(const ScreenService& screens, DockEdge edge) {
+    const auto all = screens.screens();
+    if (all.empty())
+        return 0;
+    const QRectF visible = all.front().visibleFrame;
+    return isVertical(edge) ? visible.height() : visible.width();
+}
+
 QPointF groupsHalf(const ScreenService& screens, const QSizeF& size) {
     const MenuBar::Geometry menuBar = MenuBar::geometry(screens);
     return {menuBar.notchMinX + overlap(menuBar) - size.width(), menuBar.top - size.height()};

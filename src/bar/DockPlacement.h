@@ -16,6 +16,9 @@ namespace DockPlacement {
 // Flush against `edge` of the primary screen's visible area, centred along it; (0, 0)
 // without screens.
 QPointF floating(const ScreenService& screens, DockEdge edge, const QSizeF& size);
+// The longest a floating panel may be along `edge`: the visible area's width or height;
+// 0 (no limit) without screens.
+qreal floatingRoom(const ScreenService& screens, DockEdge edge);
 // The halves hang from the top edge, left and right of the notch, reaching up to 12
 // points (or half the notch) into it; without a notch they meet at the centre.
 QPointF groupsHalf(const ScreenService& screens, const QSizeF& size);

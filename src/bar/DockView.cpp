@@ -3,6 +3,7 @@
 #include "bar/AppTile.h"
 #include "bar/BarContext.h"
 #include "bar/BarPaint.h"
+#include "bar/BarScroller.h"
 #include "bar/DockStyle.h"
 #include "bar/GroupPill.h"
 #include "model/DockModel.h"
@@ -22,6 +23,8 @@ constexpr int kStackSpacing = 12;
 constexpr int kGroupSpacing = 6;
 constexpr int kAppSpacing = 10;
 constexpr int kLongAxisExtra = 4;
+constexpr int kSeparatorThickness = 1;
+constexpr qreal kThumbThickness = 3;
 constexpr qreal kShadowBlur = 16;
 constexpr qreal kShadowOffset = 8;
 constexpr qreal kShadowOpacity = 0.35;
@@ -36,7 +39,8 @@ public:
     Separator(bool vertical, qreal length, QWidget* parent)
         : QWidget(parent) {
         const int side = qRound(length);
-        setFixedSize(vertical ? QSize(side, 1) : QSize(1, side));
+        setFixedSize(vertical ? QSize(side, kSeparatorThickness)
+                              : QSize(kSeparatorThickness, side));
     }
 
 protected:
@@ -76,8 +80,9 @@ void blur(QImage& image, int radius) {
 
 } // namespace
 
-DockView::DockView(BarContext& bar, QWidget* parent)
-    : BarRootView(bar, parent) {
+DockView::DockView(BarContext& bar, std::function<qreal()> room, QWidget* parent)
+    : BarRootView(bar, parent)
+    , m_room(std::move(room)) {
     rebuildNow();
 }
 
@@ -86,18 +91,19 @@ void DockView::build(QWidget& content) {
     DockModel& model = bar().model;
     const bool vertical = isVertical(style.edge());
 
-    QBoxLayout* outer = barStack(content, vertical, kStackSpacing);
-
     auto* groups = new QWidget(&content);
     QBoxLayout* groupStack = barStack(*groups, vertical, kGroupSpacing);
     const auto activeID = model.activeID();
+    GroupPill* activePill = nullptr;
     std::size_t position = 0;
-    for (const AppGroup& group : model.groups())
-        addCentred(*groupStack, new GroupPill(bar(), group, GroupPill::shortcutFor(position++),
-                                              activeID == group.id, groups));
-    addCentred(*outer, groups);
-
-    addCentred(*outer, new Separator(vertical, style.iconSize(), &content));
+    for (const AppGroup& group : model.groups()) {
+        const bool active = activeID == group.id;
+        auto* pill =
+            new GroupPill(bar(), group, GroupPill::shortcutFor(position++), active, groups);
+        addCentred(*groupStack, pill);
+        if (active)
+            activePill = pill;
+    }
 
     auto* apps = new QWidget(&content);
     QBoxLayout* appStack = barStack(*apps, vertical, kAppSpacing);
@@ -106,7 +112,6 @@ void DockView::build(QWidget& content) {
         addCentred(*appStack, new AppTile(bar(), app, apps));
     if (activeApps.empty())
         addCentred(*appStack, new AddTile(bar(), apps));
-    addCentred(*outer, apps);
 
     const int inner = style.compact() ? 7 : 10;
     const int along = inner + kLongAxisExtra;
@@ -115,6 +120,65 @@ void DockView::build(QWidget& content) {
         rootLayout().setContentsMargins(m + inner, m + along, m + inner, m + along);
     else
         rootLayout().setContentsMargins(m + along, m + inner, m + along, m + inner);
+
+    // Another group's apps start from their beginning; the same group's stay where the
+    // user scrolled them, whatever made the bar rebuild.
+    if (activeID != m_shownGroup)
+        m_appsOffset = 0;
+    const auto [groupsLength, appsLength] =
+        fit(*groups, *apps, 2 * (m + along) + 2 * kStackSpacing + kSeparatorThickness);
+    QWidget* groupsShown = scrolled(groups, groupsLength, m_groupsOffset);
+    QWidget* appsShown = scrolled(apps, appsLength, m_appsOffset);
+    if (auto* scroller = dynamic_cast<BarScroller*>(groupsShown);
+        scroller && activePill && activeID != m_shownGroup)
+        scroller->ensureVisible(*activePill);
+    m_shownGroup = activeID;
+
+    QBoxLayout* outer = barStack(content, vertical, kStackSpacing);
+    addCentred(*outer, groupsShown);
+    addCentred(*outer, new Separator(vertical, style.iconSize(), &content));
+    addCentred(*outer, appsShown);
+}
+
+std::pair<int, int> DockView::fit(const QWidget& groups, const QWidget& apps, int fixed) const {
+    const bool vertical = isVertical(bar().style.edge());
+    const auto length = [vertical](const QWidget& stack) {
+        const QSize natural = stack.sizeHint();
+        return vertical ? natural.height() : natural.width();
+    };
+    const int groupsLength = length(groups);
+    const int appsLength = length(apps);
+    const int room = m_room ? static_cast<int>(std::floor(m_room())) - fixed : 0;
+    if (!m_room || room <= 0 || groupsLength + appsLength <= room)
+        return {groupsLength, appsLength};
+    // The shorter side keeps its whole length when it fits in half the room; the other
+    // scrolls in what is left. However small the screen, each side shows one icon.
+    const int half = room / 2;
+    const int groupsShown = groupsLength <= half ? groupsLength
+                            : appsLength <= half ? room - appsLength
+                                                 : half;
+    const int appsShown = std::min(appsLength, room - groupsShown);
+    const int least = qRound(bar().style.iconSize());
+    return {std::max(groupsShown, std::min(least, groupsLength)),
+            std::max(appsShown, std::min(least, appsLength))};
+}
+
+QWidget* DockView::scrolled(QWidget* stack, int length, int& offset) {
+    const QSize natural = stack->sizeHint();
+    if (length >= (isVertical(bar().style.edge()) ? natural.height() : natural.width())) {
+        offset = 0;
+        return stack;
+    }
+    auto* scroller =
+        new BarScroller(stack, isVertical(bar().style.edge()), length, stack->parentWidget());
+    scroller->setOffset(offset);
+    offset = scroller->offset();
+    scroller->onScroll = [this, &offset](int now) {
+        offset = now;
+        // The thumb lives in the bar's margin.
+        update();
+    };
+    return scroller;
 }
 
 qreal DockView::cornerRadius() const {
@@ -180,6 +244,40 @@ void DockView::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(BarPaint::continuousRoundedRect(barRect().adjusted(0.5, 0.5, -0.5, -0.5),
                                                      cornerRadius() - 0.5));
+    paintThumbs(painter);
+}
+
+void DockView::paintThumbs(QPainter& painter) {
+    // A thin line in the margin on the screen-edge side of each scrolling stack, the
+    // side its running dots are on; the bright part is what is in view.
+    const DockEdge edge = bar().style.edge();
+    const qreal gap = (bar().style.compact() ? 7 : 10) / 2.0;
+    for (const BarScroller* scroller : findChildren<BarScroller*>()) {
+        if (!scroller->isVisible())
+            continue;
+        const QRectF frame(scroller->mapTo(this, QPoint(0, 0)), scroller->size());
+        QRectF track;
+        switch (edge) {
+        case DockEdge::Left:
+            track = QRectF(frame.left() - gap - kThumbThickness / 2, frame.top(), kThumbThickness,
+                           frame.height());
+            break;
+        case DockEdge::Right:
+            track = QRectF(frame.right() + gap - kThumbThickness / 2, frame.top(), kThumbThickness,
+                           frame.height());
+            break;
+        default:
+            track = QRectF(frame.left(), frame.bottom() + gap - kThumbThickness / 2, frame.width(),
+                           kThumbThickness);
+            break;
+        }
+        const qreal radius = kThumbThickness / 2;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BarPaint::white(0.12));
+        painter.drawRoundedRect(track, radius, radius);
+        painter.setBrush(BarPaint::white(0.55));
+        painter.drawRoundedRect(scroller->thumb(track), radius, radius);
+    }
 }
 
 } // namespace corvane

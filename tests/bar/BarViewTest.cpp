@@ -1,5 +1,6 @@
 #include "BarFixture.h"
 #include "bar/AppTile.h"
+#include "bar/BarScroller.h"
 #include "bar/DockPanel.h"
 #include "bar/DockView.h"
 #include "bar/GroupPill.h"
@@ -11,6 +12,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace corvane {
@@ -20,6 +22,29 @@ class BarViews : public BarFixture {};
 
 QRect inView(const QWidget& view, const QWidget& child) {
     return QRect(child.mapTo(&view, QPoint(0, 0)), child.size());
+}
+
+// A group of `count` installed apps, "app01" on.
+AppGroup crowded(FakeApplicationCatalog& catalog, const std::string& name, int count) {
+    std::vector<std::string> ids;
+    for (int i = 1; i <= count; ++i) {
+        const QString id = QStringLiteral("app%1").arg(i, 2, 10, QLatin1Char('0'));
+        catalog.install(id.toStdString(), id);
+        ids.push_back(id.toStdString());
+    }
+    return AppGroup{Uuid::random(), name, std::move(ids), std::nullopt};
+}
+
+void wheel(QWidget& target, int notches) {
+    QWheelEvent event(QPointF(5, 5), target.mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+// Whether `item` lies wholly inside the part of its scroller that is in view.
+bool shown(const BarScroller& scroller, const QWidget& item) {
+    return scroller.rect().contains(inView(scroller, item));
 }
 
 TEST_F(BarViews, EdgeBarSizesFollowTheEdgeAndDensity) {
@@ -192,6 +217,84 @@ TEST_F(BarViews, FoldedHalvesShowOnlyTheCurrentSymbol) {
     EXPECT_EQ(children<GroupPill>(groups).size(), 1u);
     EXPECT_EQ(children<AddTile>(apps).size(), 1u);
     EXPECT_GT(apps.width(), 0);
+}
+
+TEST_F(BarViews, AnEdgeBarLongerThanTheScreenScrollsWithinIt) {
+    start({crowded(catalog, "Many", 31), group("Work", {"mail"})});
+    qreal room = 1280;
+    struct Case {
+        DockEdge edge;
+        qreal room;
+    };
+    for (const Case c :
+         {Case{DockEdge::Bottom, 1280}, Case{DockEdge::Left, 720}, Case{DockEdge::Right, 400}}) {
+        style->setEdge(c.edge);
+        room = c.room;
+        DockView view(*bar, [&room] { return room; });
+        const bool vertical = isVertical(c.edge);
+        EXPECT_LE(vertical ? view.height() : view.width(), c.room)
+            << rawValue(c.edge).toStdString();
+        // The pills fit, so only the apps scroll; the wheel brings the last one in.
+        const auto scrollers = children<BarScroller>(view);
+        ASSERT_EQ(scrollers.size(), 1u);
+        BarScroller& apps = *scrollers[0];
+        const auto tiles = children<AppTile>(view);
+        ASSERT_EQ(tiles.size(), 31u);
+        EXPECT_TRUE(shown(apps, *tiles.front()));
+        EXPECT_FALSE(shown(apps, *tiles.back()));
+        wheel(apps, 100);
+        EXPECT_EQ(apps.offset(), apps.maximumOffset());
+        EXPECT_TRUE(shown(apps, *tiles.back()));
+        EXPECT_FALSE(shown(apps, *tiles.front()));
+        wheel(apps, -1);
+        EXPECT_EQ(apps.offset(), apps.maximumOffset() - 60);
+    }
+
+    // With room enough the bar keeps its natural length and nothing scrolls.
+    style->setEdge(DockEdge::Bottom);
+    room = 4000;
+    DockView roomy(*bar, [&room] { return room; });
+    EXPECT_TRUE(children<BarScroller>(roomy).empty());
+    const int natural = roomy.width();
+    EXPECT_GT(natural, 1280);
+
+    // A smaller screen: the next rebuild fits it.
+    room = 1024;
+    roomy.requestRebuild();
+    settle();
+    EXPECT_LE(roomy.width(), 1024);
+}
+
+TEST_F(BarViews, AScrolledBarKeepsItsPlaceUntilTheGroupChanges) {
+    std::vector<AppGroup> groups{crowded(catalog, "Many", 31)};
+    for (int i = 2; i <= 30; ++i)
+        groups.push_back(group("Group " + std::to_string(i), {"mail"}));
+    start(groups);
+    style->setEdge(DockEdge::Bottom);
+    DockView view(*bar, [] { return 1280.0; });
+    EXPECT_LE(view.width(), 1280);
+    auto scrollers = children<BarScroller>(view);
+    ASSERT_EQ(scrollers.size(), 2u) << "thirty named pills and 31 apps: both sides scroll";
+
+    // A rebuild for another reason (an app starting) leaves the apps where they were.
+    BarScroller* apps = scrollers[1];
+    wheel(*apps, 3);
+    const int offset = apps->offset();
+    EXPECT_GT(offset, 0);
+    workspace.launch("app02");
+    settle();
+    scrollers = children<BarScroller>(view);
+    ASSERT_EQ(scrollers.size(), 2u);
+    EXPECT_EQ(scrollers[1]->offset(), offset);
+
+    // Switching to a group far along brings its pill into view.
+    model->select(model->groups()[29]);
+    settle();
+    const auto pills = children<GroupPill>(view);
+    scrollers = children<BarScroller>(view);
+    ASSERT_FALSE(scrollers.empty());
+    EXPECT_TRUE(shown(*scrollers[0], *pills.back()));
+    EXPECT_FALSE(shown(*scrollers[0], *pills.front()));
 }
 
 TEST_F(BarViews, ClicksAndAssistiveActionsSwitchGroupsAndOpenApps) {
