@@ -14,9 +14,12 @@ CORVANE_PACKAGES=(
     desktop-file-utils
 )
 
-# The window managers the x11 tests run under (tests/x11/x11-session.sh): only the
-# test command installs them.
-CORVANE_TEST_PACKAGES=(xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common)
+# Only the test command installs these: the window managers the x11 tests run under
+# (tests/x11/x11-session.sh), and the checkers and tools of the packaging tests.
+CORVANE_TEST_PACKAGES=(
+    xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common
+    appstream man-db bash-completion dpkg-dev file debootstrap
+)
 
 # corvane_install_packages [more packages...]: the packages above and those given.
 corvane_install_packages() {

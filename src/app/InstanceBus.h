@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QString>
 #include <QTextStream>
 
@@ -10,7 +12,8 @@ class InstanceService;
 // The session-bus name one running Corvane holds, and the command line's side of it.
 namespace InstanceBus {
 
-inline constexpr const char* kService = "io.corvane.Corvane";
+// The bus name is the application ID, as desktops expect of an application's name.
+inline constexpr const char* kService = kOwnBundleID;
 inline constexpr const char* kPath = "/io/corvane/Corvane";
 inline constexpr const char* kInterface = "io.corvane.Corvane1";
 

@@ -44,7 +44,8 @@ struct LinuxPlatform::X11Backends final : Backends {
         , panels(*connection)
         , log(QStringLiteral("corvane"))
         , dock(runner, preferences, GnomeDockSystemDock::installedExtensionSchemaDirs())
-        , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath()) {}
+        , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
+                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {}
 
     std::unique_ptr<x11::X11Connection> connection;
     QtScheduler scheduler;
@@ -73,7 +74,8 @@ struct LinuxPlatform::RenderBackends final : Backends {
         , catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
                   xdg::XdgApplicationCatalog::languagesFromEnvironment())
         , log(QStringLiteral("corvane"))
-        , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath()) {}
+        , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
+                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {}
 
     QtScheduler scheduler;
     SettingsPreferencesStore userPreferences;

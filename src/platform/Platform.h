@@ -2,8 +2,9 @@
 
 namespace corvane {
 
-// Corvane's own application ID (its desktop-file ID): never hidden by a switch.
-inline constexpr const char* kOwnBundleID = "corvane";
+// Corvane's own application ID (its desktop-file ID, set by the build): never hidden by a
+// switch.
+inline constexpr const char* kOwnBundleID = CORVANE_APP_ID;
 
 class Accessibility;
 class ApplicationCatalog;

@@ -1,5 +1,6 @@
 #include "X11Session.h"
 #include "core/AppGroup.h"
+#include "platform/Platform.h"
 #include "platform/linux/SettingsPreferencesStore.h"
 #include "platform/linux/WithdrawnWindowJournal.h"
 #include "platform/linux/X11HotKeyService.h"
@@ -592,7 +593,8 @@ TEST_F(EndToEnd, TheSettingsWindowHidesAndMovesTheBar) {
 TEST_F(EndToEnd, TheSettingsWindowTurnsOpenAtLoginOnAndOff) {
     ASSERT_EQ(startWithHalves().size(), 2u);
     const auto click = openSettings();
-    const QString entry = m_environment.value("XDG_CONFIG_HOME") + "/autostart/corvane.desktop";
+    const QString entry = m_environment.value("XDG_CONFIG_HOME") + "/autostart/" +
+                          QLatin1String(kOwnBundleID) + ".desktop";
     // Scrolled to the end, "Open at login" is the last switch but one.
     spawn(QStringLiteral("xdotool"), {"mousemove", "--window", m_settingsWindow, "340", "300",
                                       "click", "--repeat", "15", "5"});

@@ -1,6 +1,7 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include "platform/linux/DesktopEntry.h"
+#include "platform/linux/ExecCommand.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,12 @@
 #include <QSaveFile>
 
 #include <algorithm>
+
+// Named so the linker keeps the static library's resources; a global function, as the
+// macro needs.
+static void initDataResources() {
+    Q_INIT_RESOURCE(data);
+}
 
 namespace corvane::xdg {
 
@@ -35,11 +42,37 @@ QString execArgument(const QString& argument) {
     return quoted;
 }
 
+// Whether the entry's Exec line starts the very program file `executable`.
+bool startsExecutable(const QByteArray& desktopEntry, const QString& executable) {
+    const auto entry = parseDesktopEntry(desktopEntry, "autostart", {}, {});
+    const auto command = entry ? ExecCommand::parse(*entry) : std::nullopt;
+    if (!command)
+        return false;
+    const QString target = QFileInfo(executable).canonicalFilePath();
+    return !target.isEmpty() && QFileInfo(command->program).canonicalFilePath() == target;
+}
+
+// Keys that make no sense in an autostart entry, or that it sets itself.
+bool droppedKey(const QByteArray& line, bool replacingExec) {
+    static const QByteArrayList kAlways{"Actions", "DBusActivatable", "Hidden",
+                                        "X-GNOME-Autostart-enabled"};
+    static const QByteArrayList kWithExec{"Exec", "TryExec"};
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0)
+        return false;
+    QByteArray key = line.left(equals).trimmed();
+    // Localised variants go with their key.
+    if (const qsizetype bracket = key.indexOf('['); bracket >= 0)
+        key.truncate(bracket);
+    return kAlways.contains(key) || (replacingExec && kWithExec.contains(key));
+}
+
 } // namespace
 
-XdgAutostartLoginItem::XdgAutostartLoginItem(QString file, QString executable)
+XdgAutostartLoginItem::XdgAutostartLoginItem(QString file, QString executable, QStringList dataDirs)
     : m_file(std::move(file))
-    , m_executable(std::move(executable)) {}
+    , m_executable(std::move(executable))
+    , m_dataDirs(std::move(dataDirs)) {}
 
 QString XdgAutostartLoginItem::defaultFilePath(const QString& id) {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -48,16 +81,41 @@ QString XdgAutostartLoginItem::defaultFilePath(const QString& id) {
     return config + QLatin1String("/autostart/") + id + QLatin1String(".desktop");
 }
 
-QByteArray XdgAutostartLoginItem::entryText(const QString& executable) {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Corvane\n"
-                          "Comment=Keeps one group of applications on screen\n"
-                          "Exec=%1\n"
-                          "Terminal=false\n"
-                          "X-GNOME-Autostart-enabled=true\n")
-        .arg(execArgument(executable))
-        .toUtf8();
+QByteArray XdgAutostartLoginItem::entryText(const QByteArray& desktopEntry,
+                                            const QString& executable) {
+    const bool replacingExec = !startsExecutable(desktopEntry, executable);
+    QByteArray text;
+    bool inMainGroup = false;
+    for (const QByteArray& line : desktopEntry.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith('[')) {
+            // Actions and other groups start nothing at login.
+            inMainGroup = trimmed == "[Desktop Entry]";
+            if (!inMainGroup)
+                continue;
+        }
+        if (!inMainGroup || droppedKey(trimmed, replacingExec))
+            continue;
+        text += line + '\n';
+        if (trimmed == "[Desktop Entry]" && replacingExec)
+            text += "Exec=" + execArgument(executable).toUtf8() + '\n';
+    }
+    return text + "X-GNOME-Autostart-enabled=true\n";
+}
+
+QByteArray XdgAutostartLoginItem::desktopEntry() const {
+    const QString name = QFileInfo(m_file).fileName();
+    for (const QString& dir : m_dataDirs) {
+        QFile installed(dir + QLatin1String("/applications/") + name);
+        if (installed.open(QIODevice::ReadOnly)) {
+            const QByteArray contents = installed.read(64 * 1024);
+            if (parseDesktopEntry(contents, "autostart", installed.fileName(), {}))
+                return contents;
+        }
+    }
+    initDataResources();
+    QFile own(QStringLiteral(":/data/corvane.desktop"));
+    return own.open(QIODevice::ReadOnly) ? own.readAll() : QByteArray();
 }
 
 LoginItem::Status XdgAutostartLoginItem::status() const {
@@ -66,7 +124,7 @@ LoginItem::Status XdgAutostartLoginItem::status() const {
         return Status::NotRegistered;
     // Hidden=true (or an entry too broken to start anything) is how the user, or another
     // tool, turns an autostart entry off.
-    const auto entry = parseDesktopEntry(file.read(64 * 1024), "corvane", m_file, {});
+    const auto entry = parseDesktopEntry(file.read(64 * 1024), "autostart", m_file, {});
     return entry ? Status::Enabled : Status::NotRegistered;
 }
 
@@ -81,8 +139,8 @@ std::optional<QString> XdgAutostartLoginItem::setEnabled(bool enabled) {
     if (!QDir().mkpath(folder))
         return QStringLiteral("Could not create the folder %1.").arg(folder);
     QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entryText(m_executable)) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(entryText(desktopEntry(), m_executable)) < 0 || !file.commit())
         return QStringLiteral("Could not write %1: %2").arg(m_file, file.errorString());
     return std::nullopt;
 }
