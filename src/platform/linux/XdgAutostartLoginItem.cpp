@@ -100,6 +100,9 @@ QByteArray XdgAutostartLoginItem::entryText(const QByteArray& desktopEntry,
         if (trimmed == "[Desktop Entry]" && replacingExec)
             text += "Exec=" + execArgument(executable).toUtf8() + '\n';
     }
+    // The blank lines that ended the group (or the file) would now stand before this key.
+    while (text.endsWith("\n\n"))
+        text.chop(1);
     return text + "X-GNOME-Autostart-enabled=true\n";
 }
 

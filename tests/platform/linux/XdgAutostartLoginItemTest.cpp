@@ -106,6 +106,7 @@ TEST_F(XdgAutostartLoginItemTest, TheEntryIsTheInstalledOneStartingTheRunningPro
         EXPECT_EQ(text.count(QStringLiteral("Exec=")), c.tryExec ? 2 : 1);
         EXPECT_FALSE(text.contains(QStringLiteral("Action")));
         EXPECT_TRUE(text.endsWith(QStringLiteral("\nX-GNOME-Autostart-enabled=true\n")));
+        EXPECT_FALSE(text.contains(QStringLiteral("\n\n")));
         expectValid(file());
     }
 }
