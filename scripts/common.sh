@@ -8,7 +8,7 @@ CORVANE_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev nlohmann-json3-dev libicu-dev
     libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-keysyms1-dev libxcb-res0-dev
-    libxcb-xfixes0-dev libxcb-xtest0-dev
+    libxcb-xfixes0-dev libxcb-xinput-dev libxcb-xtest0-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
     xvfb openbox xterm x11-apps x11-utils xdotool wmctrl fonts-dejavu-core imagemagick dbus trayer
     desktop-file-utils

@@ -182,8 +182,8 @@ void AppDelegate::createPanels() {
         new MenuBarHalf(MenuBarHalf::Side::Apps, *m_bar), PanelWindows::Level::MenuBar,
         [&screens](const QSizeF& size) { return DockPlacement::appsHalf(screens, size); },
         m_platform.panels, screens);
-    m_menuBarHover =
-        std::make_unique<MenuBarHover>(*m_style, screens, m_platform.scheduler, [this] {
+    m_menuBarHover = std::make_unique<MenuBarHover>(
+        *m_style, screens, m_platform.pointerMotion, m_platform.scheduler, [this] {
             std::vector<QRectF> frames;
             for (const DockPanel* half : {m_groupsHalf.get(), m_appsHalf.get()}) {
                 if (half->isPanelVisible())

@@ -11,6 +11,7 @@
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11HotKeyService.h"
 #include "platform/linux/X11PanelWindows.h"
+#include "platform/linux/X11PointerMotion.h"
 #include "platform/linux/X11Workspace.h"
 #include "platform/linux/XdgApplicationCatalog.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -42,6 +43,7 @@ struct LinuxPlatform::X11Backends final : Backends {
         , accessibility(workspace)
         , hotKeys(*connection)
         , panels(*connection)
+        , pointerMotion(*connection)
         , log(QStringLiteral("corvane"))
         , dock(runner, preferences, GnomeDockSystemDock::installedExtensionSchemaDirs())
         , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
@@ -56,14 +58,15 @@ struct LinuxPlatform::X11Backends final : Backends {
     x11::X11HotKeyService hotKeys;
     x11::X11PanelWindows panels;
     QtScreenService screens;
+    x11::X11PointerMotion pointerMotion;
     SyslogSystemLog log;
     QProcessRunner runner;
     GnomeDockSystemDock dock;
     xdg::XdgAutostartLoginItem loginItem;
 
     Platform services() override {
-        return Platform{workspace, catalog, accessibility, hotKeys, screens,  preferences,
-                        scheduler, log,     panels,        dock,    loginItem};
+        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
+                        preferences, scheduler, log,           panels,  dock,    loginItem};
     }
 };
 
@@ -86,14 +89,15 @@ struct LinuxPlatform::RenderBackends final : Backends {
     OfflineHotKeyService hotKeys;
     OfflinePanelWindows panels;
     QtScreenService screens;
+    OfflinePointerMotion pointerMotion;
     SyslogSystemLog log;
     OfflineSystemDock dock;
     // Read for the settings' switch; a run that only draws never changes it.
     xdg::XdgAutostartLoginItem loginItem;
 
     Platform services() override {
-        return Platform{workspace, catalog, accessibility, hotKeys, screens,  preferences,
-                        scheduler, log,     panels,        dock,    loginItem};
+        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
+                        preferences, scheduler, log,           panels,  dock,    loginItem};
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "bar/DockStyle.h"
 #include "bar/MenuBar.h"
+#include "platform/PointerMotion.h"
 #include "platform/ScreenService.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr Scheduler::Duration kPollInterval = 80ms;
 constexpr Scheduler::Duration kFoldDelay = 400ms;
 // While unfolded the bar reaches below the menu bar; a pointer resting just under it
 // must not fold it.
@@ -20,41 +20,62 @@ constexpr qreal kRevealedMargin = 6;
 
 } // namespace
 
-MenuBarHover::MenuBarHover(DockStyle& style, const ScreenService& screens, Scheduler& scheduler,
+MenuBarHover::MenuBarHover(DockStyle& style, const ScreenService& screens, PointerMotion& motion,
+                           Scheduler& scheduler,
                            std::function<std::vector<QRectF>()> visiblePanelFrames, QObject* parent)
     : QObject(parent)
     , m_style(style)
     , m_screens(screens)
+    , m_motion(motion)
     , m_scheduler(scheduler)
-    , m_visiblePanelFrames(std::move(visiblePanelFrames)) {}
+    , m_visiblePanelFrames(std::move(visiblePanelFrames)) {
+    connect(&motion, &PointerMotion::moved, this, [this] {
+        if (m_style.menuBarFolds())
+            check();
+    });
+}
 
-MenuBarHover::~MenuBarHover() = default;
+MenuBarHover::~MenuBarHover() {
+    m_motion.setWatching(false);
+}
+
+bool MenuBarHover::isWatching() const {
+    return m_motion.isWatching();
+}
 
 void MenuBarHover::update() {
-    if (m_style.menuBarFolds()) {
-        if (!m_timer)
-            m_timer = m_scheduler.repeating(kPollInterval, this, [this] { tick(); });
+    const bool folds = m_style.menuBarFolds();
+    m_motion.setWatching(folds);
+    if (folds) {
+        // The pointer may be on the bar already, and stay there without moving.
+        check();
         return;
     }
-    m_timer.reset();
+    ++m_foldTimer;
+    m_foldPending = false;
     m_style.setMenuBarRevealed(false);
 }
 
-void MenuBarHover::tick() {
+void MenuBarHover::check() {
     if (isPointerOnDock()) {
-        m_leftAt.reset();
+        ++m_foldTimer;
+        m_foldPending = false;
         m_style.setMenuBarRevealed(true);
         return;
     }
-    if (!m_style.menuBarRevealed())
+    if (!m_style.menuBarRevealed() || m_foldPending)
         return;
-    const Scheduler::Duration now = m_scheduler.now();
-    if (m_leftAt && now - *m_leftAt >= kFoldDelay) {
-        m_style.setMenuBarRevealed(false);
-        m_leftAt.reset();
-    } else if (!m_leftAt) {
-        m_leftAt = now;
-    }
+    m_foldPending = true;
+    const quint64 timer = ++m_foldTimer;
+    m_scheduler.after(kFoldDelay, this, [this, timer] {
+        if (timer != m_foldTimer)
+            return;
+        m_foldPending = false;
+        // A pointer that came back moved, and that cancelled this timer; but a changed
+        // screen may have put the bar under a pointer that rests.
+        if (!isPointerOnDock())
+            m_style.setMenuBarRevealed(false);
+    });
 }
 
 bool MenuBarHover::isPointerOnDock() const {

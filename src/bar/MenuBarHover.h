@@ -6,42 +6,44 @@
 #include <QRectF>
 
 #include <functional>
-#include <memory>
-#include <optional>
 #include <vector>
 
 namespace corvane {
 
 class DockStyle;
+class PointerMotion;
 class ScreenService;
 
-// Unfolds folded menu-bar halves while the pointer is over the notch or the bar, and
-// folds them again 0.4 s after it left. Polls the pointer every 0.08 s, and only while
-// folding applies.
+// Unfolds folded menu-bar halves as soon as the pointer is over the notch or the bar,
+// and folds them again 0.4 s after it left. It learns of the pointer from its movements,
+// and only while folding applies: a resting pointer costs nothing.
 class MenuBarHover final : public QObject {
     Q_OBJECT
 public:
     // `visiblePanelFrames` gives the frames of the menu-bar panels that are shown now.
-    MenuBarHover(DockStyle& style, const ScreenService& screens, Scheduler& scheduler,
-                 std::function<std::vector<QRectF>()> visiblePanelFrames,
+    MenuBarHover(DockStyle& style, const ScreenService& screens, PointerMotion& motion,
+                 Scheduler& scheduler, std::function<std::vector<QRectF>()> visiblePanelFrames,
                  QObject* parent = nullptr);
     ~MenuBarHover() override;
 
-    // Starts or stops polling as folding applies; called after every change the shell
-    // follows.
+    // Starts or stops following the pointer as folding applies; called after every
+    // change the shell follows.
     void update();
-    bool isPolling() const { return m_timer != nullptr; }
+    bool isWatching() const;
 
 private:
-    void tick();
+    // Where the pointer is now decides: unfold, or fold after the delay.
+    void check();
     bool isPointerOnDock() const;
 
     DockStyle& m_style;
     const ScreenService& m_screens;
+    PointerMotion& m_motion;
     Scheduler& m_scheduler;
     std::function<std::vector<QRectF>()> m_visiblePanelFrames;
-    std::unique_ptr<RepeatingTimer> m_timer;
-    std::optional<Scheduler::Duration> m_leftAt;
+    // Counts fold timers started; a timer whose number is no longer current was cancelled.
+    quint64 m_foldTimer = 0;
+    bool m_foldPending = false;
 };
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/HotKeyService.h"
 #include "platform/PanelWindows.h"
+#include "platform/PointerMotion.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SystemDock.h"
 #include "platform/Workspace.h"
@@ -48,6 +49,14 @@ class OfflinePanelWindows final : public PanelWindows {
 public:
     void preparePanel(QWidget&, Level) override {}
     bool translucencyAvailable() const override { return true; }
+};
+
+// A pointer that never moves.
+class OfflinePointerMotion final : public PointerMotion {
+    Q_OBJECT
+public:
+    void setWatching(bool) override {}
+    bool isWatching() const override { return false; }
 };
 
 // A desktop without a dock Corvane could control.

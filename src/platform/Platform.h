@@ -11,6 +11,7 @@ class ApplicationCatalog;
 class HotKeyService;
 class LoginItem;
 class PanelWindows;
+class PointerMotion;
 class PreferencesStore;
 class Scheduler;
 class ScreenService;
@@ -26,6 +27,7 @@ struct Platform {
     Accessibility& accessibility;
     HotKeyService& hotKeys;
     ScreenService& screens;
+    PointerMotion& pointerMotion;
     PreferencesStore& preferences;
     Scheduler& scheduler;
     SystemLog& log;

@@ -9,6 +9,7 @@
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeHotKeyService.h"
 #include "platform/fake/FakePanelWindows.h"
+#include "platform/fake/FakePointerMotion.h"
 #include "platform/fake/FakeScreenService.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "platform/fake/ManualScheduler.h"
@@ -34,10 +35,10 @@ protected:
         if (active)
             preferences.setObject("activeGroup",
                                   QString::fromStdString(groups->at(*active).id.string()));
-        delegate = std::make_unique<AppDelegate>(Platform{workspace, catalog, accessibility,
-                                                          hotKeys, screens, preferences, scheduler,
-                                                          log, panels, dock, loginItem},
-                                                 AnalyticsSettings{});
+        delegate = std::make_unique<AppDelegate>(
+            Platform{workspace, catalog, accessibility, hotKeys, screens, pointerMotion,
+                     preferences, scheduler, log, panels, dock, loginItem},
+            AnalyticsSettings{});
         return *delegate;
     }
 
@@ -46,6 +47,7 @@ protected:
     FakeAccessibility accessibility{workspace};
     FakeHotKeyService hotKeys;
     FakeScreenService screens;
+    FakePointerMotion pointerMotion{screens};
     MemoryPreferencesStore preferences;
     ManualScheduler scheduler;
     RecordingSystemLog log;

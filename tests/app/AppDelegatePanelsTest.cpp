@@ -75,13 +75,13 @@ TEST_F(AppDelegatePanels, TheEdgeBarStaysCentredAsItGrowsAndWhenTheScreensChange
 TEST_F(AppDelegatePanels, TheHoverRevealRunsOnlyWhileTheHalvesFold) {
     preferences.setObject("menuBarFold", QStringLiteral("always"));
     AppDelegate& app = launch(QStringLiteral("top"));
-    EXPECT_TRUE(app.menuBarHover()->isPolling());
+    EXPECT_TRUE(app.menuBarHover()->isWatching());
     // Folded, the apps half has nothing to show and takes no room.
     EXPECT_EQ(app.appsHalf()->frame().size(), QSizeF(0, 0));
 
     app.style().setEdge(DockEdge::Left);
     settle();
-    EXPECT_FALSE(app.menuBarHover()->isPolling());
+    EXPECT_FALSE(app.menuBarHover()->isWatching());
 }
 
 } // namespace

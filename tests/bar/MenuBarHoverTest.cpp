@@ -1,6 +1,7 @@
 #include "bar/MenuBarHover.h"
 
 #include "bar/DockStyle.h"
+#include "platform/fake/FakePointerMotion.h"
 #include "platform/fake/FakeScreenService.h"
 #include "platform/fake/ManualScheduler.h"
 #include "platform/fake/MemoryPreferencesStore.h"
@@ -19,14 +20,15 @@ protected:
     MenuBarHoverTest() {
         preferences.setObject("menuBarFold", QStringLiteral("always"));
         style = std::make_unique<DockStyle>(preferences, screens, false);
-        hover =
-            std::make_unique<MenuBarHover>(*style, screens, scheduler, [this] { return panels; });
+        hover = std::make_unique<MenuBarHover>(*style, screens, motion, scheduler,
+                                               [this] { return panels; });
         hover->update();
     }
 
-    void pointAt(qreal x, qreal y) { screens.setPointerLocation({x, y}); }
+    void pointAt(qreal x, qreal y) { motion.moveTo({x, y}); }
 
     FakeScreenService screens;
+    FakePointerMotion motion{screens};
     MemoryPreferencesStore preferences;
     ManualScheduler scheduler;
     std::unique_ptr<DockStyle> style;
@@ -35,32 +37,29 @@ protected:
     std::unique_ptr<MenuBarHover> hover;
 };
 
-TEST_F(MenuBarHoverTest, UnfoldsWithinOneTickAndFoldsNearlyHalfASecondAfterLeaving) {
+TEST_F(MenuBarHoverTest, UnfoldsAtOnceAndFoldsHalfASecondAfterLeaving) {
     pointAt(700, 900); // the top row counts
-    scheduler.advance(80ms);
     EXPECT_TRUE(style->menuBarRevealed());
 
     pointAt(700, 871); // 5 points below the menu bar: still on the unfolded bar
     scheduler.advance(1s);
     EXPECT_TRUE(style->menuBarRevealed());
 
-    pointAt(700, 869);       // 7 points below: gone
-    scheduler.advance(40ms); // ticks fall at multiples of 80 ms: this one sees it outside
+    pointAt(700, 869); // 7 points below: gone
+    pointAt(650, 700); // moving on away starts no second timer
     scheduler.advance(399ms);
     EXPECT_TRUE(style->menuBarRevealed());
-    scheduler.advance(1ms); // the tick 0.4 s after the first one outside
+    scheduler.advance(1ms);
     EXPECT_FALSE(style->menuBarRevealed());
 }
 
 TEST_F(MenuBarHoverTest, ComingBackInTimeCancelsTheFold) {
     pointAt(740, 890);
-    scheduler.advance(80ms);
     pointAt(740, 500);
     scheduler.advance(300ms);
     pointAt(749, 880);
-    scheduler.advance(80ms);
     pointAt(740, 500);
-    scheduler.advance(300ms);
+    scheduler.advance(300ms); // 0.6 s after first leaving, 0.3 s after the second time
     EXPECT_TRUE(style->menuBarRevealed());
 
     pointAt(751, 890); // beside the panels
@@ -68,21 +67,41 @@ TEST_F(MenuBarHoverTest, ComingBackInTimeCancelsTheFold) {
     EXPECT_FALSE(style->menuBarRevealed());
 }
 
-TEST_F(MenuBarHoverTest, PollsOnlyWhileFoldingApplies) {
-    EXPECT_TRUE(hover->isPolling());
+TEST_F(MenuBarHoverTest, FollowsThePointerOnlyWhileFoldingApplies) {
+    EXPECT_TRUE(hover->isWatching());
     pointAt(700, 890);
-    scheduler.advance(80ms);
     ASSERT_TRUE(style->menuBarRevealed());
+    pointAt(700, 500);
+    scheduler.advance(400ms);
+    ASSERT_FALSE(style->menuBarRevealed());
+    EXPECT_EQ(scheduler.pendingCount(), 0u) << "a resting pointer leaves nothing to run";
 
     style->setMenuBarFold(MenuBarFold::Never);
     hover->update();
-    EXPECT_FALSE(hover->isPolling());
-    EXPECT_FALSE(style->menuBarRevealed()) << "folded at once";
+    EXPECT_FALSE(hover->isWatching());
+    pointAt(700, 890);
+    EXPECT_FALSE(style->menuBarRevealed()) << "not folding: nothing to reveal";
 
-    // Folding only with a notch, on a screen without one: nothing to poll for.
+    // Folding comes back while the pointer already rests on the bar.
+    style->setMenuBarFold(MenuBarFold::Always);
+    hover->update();
+    EXPECT_TRUE(style->menuBarRevealed());
+
+    // Turned off while unfolded: folded at once, and the pending fold is forgotten.
+    pointAt(700, 500);
+    style->setMenuBarFold(MenuBarFold::Never);
+    hover->update();
+    EXPECT_FALSE(style->menuBarRevealed());
+    style->setMenuBarFold(MenuBarFold::Always);
+    pointAt(700, 890);
+    hover->update();
+    scheduler.advance(1s);
+    EXPECT_TRUE(style->menuBarRevealed());
+
+    // Folding only with a notch, on a screen without one: nothing to follow.
     style->setMenuBarFold(MenuBarFold::WithNotch);
     hover->update();
-    EXPECT_FALSE(hover->isPolling());
+    EXPECT_FALSE(hover->isWatching());
 }
 
 } // namespace

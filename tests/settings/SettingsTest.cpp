@@ -430,8 +430,9 @@ TEST_F(SettingsTest, TheWindowIsMadeOnceAndKeepsItsPlace) {
     FakeHotKeyService hotKeys;
     FakePanelWindows panels;
     OfflineSystemDock offlineDock;
-    const Platform platform{workspace, catalog, accessibility, hotKeys, screens,  preferences,
-                            scheduler, log,     panels,        dock,    loginItem};
+    OfflinePointerMotion pointerMotion;
+    const Platform platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
+                            preferences, scheduler, log,           panels,  dock,    loginItem};
     const Prompts prompts(catalog);
     SettingsWindow settings({*model, *style, prompts, platform, {}});
     EXPECT_EQ(settings.window(), nullptr);
