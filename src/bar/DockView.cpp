@@ -113,7 +113,7 @@ void DockView::build(QWidget& content) {
     if (activeApps.empty())
         addCentred(*appStack, new AddTile(bar(), apps));
 
-    const int inner = style.compact() ? 7 : 10;
+    const int inner = innerMargin();
     const int along = inner + kLongAxisExtra;
     const int m = kOuterMargin;
     if (vertical)
@@ -179,6 +179,10 @@ QWidget* DockView::scrolled(QWidget* stack, int length, int& offset) {
         update();
     };
     return scroller;
+}
+
+int DockView::innerMargin() const {
+    return bar().style.compact() ? 7 : 10;
 }
 
 qreal DockView::cornerRadius() const {
@@ -248,35 +252,35 @@ void DockView::paintEvent(QPaintEvent*) {
 }
 
 void DockView::paintThumbs(QPainter& painter) {
-    // A thin line in the margin on the screen-edge side of each scrolling stack, the
-    // side its running dots are on; the bright part is what is in view.
-    const DockEdge edge = bar().style.edge();
-    const qreal gap = (bar().style.compact() ? 7 : 10) / 2.0;
+    // A thin line along the middle of the bar's margin on its screen-edge side (where
+    // the running dots are), beside each scrolling stack; the bright part is in view.
+    const qreal middle = innerMargin() / 2.0;
+    const qreal half = kThumbThickness / 2;
+    const QRectF body = barRect();
     for (const BarScroller* scroller : findChildren<BarScroller*>()) {
         if (!scroller->isVisible())
             continue;
         const QRectF frame(scroller->mapTo(this, QPoint(0, 0)), scroller->size());
         QRectF track;
-        switch (edge) {
+        switch (bar().style.edge()) {
         case DockEdge::Left:
-            track = QRectF(frame.left() - gap - kThumbThickness / 2, frame.top(), kThumbThickness,
-                           frame.height());
+            track =
+                QRectF(body.left() + middle - half, frame.top(), kThumbThickness, frame.height());
             break;
         case DockEdge::Right:
-            track = QRectF(frame.right() + gap - kThumbThickness / 2, frame.top(), kThumbThickness,
-                           frame.height());
+            track =
+                QRectF(body.right() - middle - half, frame.top(), kThumbThickness, frame.height());
             break;
         default:
-            track = QRectF(frame.left(), frame.bottom() + gap - kThumbThickness / 2, frame.width(),
-                           kThumbThickness);
+            track =
+                QRectF(frame.left(), body.bottom() - middle - half, frame.width(), kThumbThickness);
             break;
         }
-        const qreal radius = kThumbThickness / 2;
         painter.setPen(Qt::NoPen);
         painter.setBrush(BarPaint::white(0.12));
-        painter.drawRoundedRect(track, radius, radius);
+        painter.drawRoundedRect(track, half, half);
         painter.setBrush(BarPaint::white(0.55));
-        painter.drawRoundedRect(scroller->thumb(track), radius, radius);
+        painter.drawRoundedRect(scroller->thumb(track), half, half);
     }
 }
 

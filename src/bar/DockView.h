@@ -31,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int innerMargin() const;
     qreal cornerRadius() const;
     QRectF barRect() const;
     const QImage& shadow();
