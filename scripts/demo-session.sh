@@ -43,14 +43,26 @@ fi
 # A tray along the top edge, for Corvane's icon and menu.
 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
 session+=($!)
-# One after the other, so the onboarding lists them in this order.
+# xdotool's search fails when a window goes away while it walks the tree, which Qt's
+# short-lived windows do at start: ask again, for up to 10 s.
+find_window() { # xdotool search arguments...
+    local id
+    for _ in $(seq 50); do
+        id=$(xdotool search "$@" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# One after the other, each shown before the next starts, so the onboarding lists them
+# in this order.
 for app in "DemoTerminal xterm -class DemoTerminal -geometry 80x24+40+60" \
     "Xedit xedit -geometry 520x360+560+60" "XClock xclock -geometry 220x220+60+520" \
     "XCalc xcalc -geometry +400+480"; do
     read -r class command <<< "$app"
     $command >/dev/null 2>&1 &
     session+=($!)
-    timeout 10 xdotool search --sync --class "$class" >/dev/null || true
+    find_window --onlyvisible --class "$class" >/dev/null || true
 done
 
 "$corvane" "$@" 2> >(tee "$demo_dir/corvane.log" >&2) &
@@ -62,7 +74,7 @@ for _ in $(seq 100); do grep -q "Corvane is running" "$demo_dir/corvane.log" 2>/
 shot() { import -window root "$demo_dir/$1.png" 2>/dev/null && echo "  $demo_dir/$1.png"; }
 # The onboarding, gone through as a new user would: its buttons and ticks are clicked
 # where its fixed 640 x 520 window has them.
-onboarding=$(timeout 10 xdotool search --sync --name '^Welcome to Corvane$' | head -n 1)
+onboarding=$(find_window --onlyvisible --name '^Welcome to Corvane$')
 click() { xdotool mousemove --window "$onboarding" "$1" "$2" click 1 && sleep 0.4; }
 cat <<TEXT
 Corvane runs on the virtual display $DISPLAY, started for the first time. Going through
