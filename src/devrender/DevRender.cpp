@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -98,20 +100,36 @@ protected:
 
 } // namespace
 
-bool snapshot(QWidget& view, const QString& file, QString* error) {
-    const auto fail = [error, &file](const QString& why) {
-        if (error)
-            *error = QStringLiteral("could not write %1: %2").arg(file, why);
-        return false;
-    };
+namespace {
+
+QString writeFailure(const QString& file, const QString& why) {
+    return QStringLiteral("could not write %1: %2").arg(file, why);
+}
+
+// The view drawn at twice its size; null, with the reason in `error`, when it cannot be.
+QImage draw(QWidget& view, const QString& file, QString* error) {
     const QSize size = view.size();
     QImage image(size * kScale, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return fail(
-            QStringLiteral("no memory for a %1 × %2 image").arg(image.width()).arg(image.height()));
+    if (image.isNull()) {
+        if (error)
+            *error = writeFailure(file, QStringLiteral("no memory for a %1 × %2 image")
+                                            .arg(size.width() * kScale)
+                                            .arg(size.height() * kScale));
+        return image;
+    }
     image.setDevicePixelRatio(kScale);
     image.fill(Qt::transparent);
     view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Any thread: touches no widget.
+bool encode(const QImage& image, const QString& file, QString* error) {
+    const auto fail = [error, &file](const QString& why) {
+        if (error)
+            *error = writeFailure(file, why);
+        return false;
+    };
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());
@@ -122,32 +140,61 @@ bool snapshot(QWidget& view, const QString& file, QString* error) {
     return true;
 }
 
-bool render(QWidget& view, const QString& file, QString* error) {
+void layOut(QWidget& view) {
     view.ensurePolished();
     if (view.layout())
         view.layout()->activate();
     view.resize(view.sizeHint());
     if (view.layout())
         view.layout()->activate();
+}
+
+} // namespace
+
+bool snapshot(QWidget& view, const QString& file, QString* error) {
+    const QImage image = draw(view, file, error);
+    return !image.isNull() && encode(image, file, error);
+}
+
+bool render(QWidget& view, const QString& file, QString* error) {
+    layOut(view);
     return snapshot(view, file, error);
 }
 
 Outcome renderAll(const QString& directory, const Platform& platform) {
     Outcome outcome;
-    const auto makeFolder = [&outcome](const QString& folder) {
-        if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
-            return true;
-        outcome.failures << QStringLiteral("could not make the folder %1").arg(folder);
-        return false;
-    };
-    const auto write = [&outcome](QWidget& view, const QString& file, bool laidOut) {
-        QString error;
-        const bool written = laidOut ? snapshot(view, file, &error) : render(view, file, &error);
+    QMutex reported;
+    const auto report = [&outcome, &reported](bool written, const QString& error) {
+        const QMutexLocker lock(&reported);
         if (written)
             ++outcome.written;
         else
             outcome.failures << error;
-        return written;
+    };
+    const auto makeFolder = [&report](const QString& folder) {
+        if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+            return true;
+        report(false, QStringLiteral("could not make the folder %1").arg(folder));
+        return false;
+    };
+    // Widgets are drawn here, one after the other; encoding, four fifths of the work,
+    // runs on the other cores meanwhile.
+    QThreadPool encoders;
+    const auto write = [&](QWidget& view, const QString& file, bool laidOut) {
+        if (!laidOut)
+            layOut(view);
+        QString error;
+        QImage image = draw(view, file, &error);
+        if (image.isNull()) {
+            report(false, error);
+            return false;
+        }
+        encoders.start([&report, image = std::move(image), file] {
+            QString why;
+            const bool written = encode(image, file, &why);
+            report(written, why);
+        });
+        return true;
     };
     const auto snapshotInto = [&write](QWidget& view, const QString& file) {
         return write(view, file, true);
@@ -220,6 +267,8 @@ Outcome renderAll(const QString& directory, const Platform& platform) {
         }
         write(backdrop, into.filePath(QStringLiteral("dock-%1.png").arg(variant.name)), false);
     }
+    // Every image is on disk, or reported, before the outcome is.
+    encoders.waitForDone();
     return outcome;
 }
 
