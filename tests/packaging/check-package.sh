@@ -37,6 +37,11 @@ system=$work/system
 mkdir "$system"
 tar -C "$system" -xf "$base"
 cp /etc/resolv.conf "$system/etc/resolv.conf"
+# The root fetches packages as this machine's apt does: its sources, proxy and options.
+rm -f "$system/etc/apt/sources.list"
+for part in sources.list sources.list.d apt.conf.d auth.conf.d; do
+    [ -e "/etc/apt/$part" ] && cp -a "/etc/apt/$part" "$system/etc/apt/"
+done
 cp "$package" "$system/tmp/"
 inside() { chroot "$system" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 
