@@ -20,7 +20,15 @@ diff -u "$here/installed-files.txt" \
 
 cache=${CORVANE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane}
 base=$cache/debian12-minbase.tar
-mirror=${CORVANE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# The Debian mirror this machine's apt uses (not its security one), unless one is given.
+host_mirror() {
+    {
+        grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{ print $2 }'
+        grep -hs '^deb ' /etc/apt/sources.list | sed -E 's/^deb (\[[^]]*\] )?([^ ]+).*/\2/'
+    } | grep -v security | head -n 1 || true
+}
+mirror=${CORVANE_DEBIAN_MIRROR:-$(host_mirror)}
+mirror=${mirror:-http://deb.debian.org/debian}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ ! -f "$base" ]; then
