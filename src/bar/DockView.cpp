@@ -164,13 +164,13 @@ std::pair<int, int> DockView::fit(const QWidget& groups, const QWidget& apps, in
 }
 
 QWidget* DockView::scrolled(QWidget* stack, int length, int& offset) {
+    const bool vertical = isVertical(bar().style.edge());
     const QSize natural = stack->sizeHint();
-    if (length >= (isVertical(bar().style.edge()) ? natural.height() : natural.width())) {
+    if (length >= (vertical ? natural.height() : natural.width())) {
         offset = 0;
         return stack;
     }
-    auto* scroller =
-        new BarScroller(stack, isVertical(bar().style.edge()), length, stack->parentWidget());
+    auto* scroller = new BarScroller(stack, vertical, length, stack->parentWidget());
     scroller->setOffset(offset);
     offset = scroller->offset();
     scroller->onScroll = [this, &offset](int now) {
