@@ -128,8 +128,10 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
                 regroup();
             });
 
+    // Once the start is over: the probe's window keeps the window manager busy while it
+    // should be putting Corvane's bar on screen.
     if (role == Role::Switcher)
-        probeWindowManager();
+        m_scheduler.soon(this, [this] { probeWindowManager(); });
     refreshClientList();
     refreshActiveWindow();
 }
@@ -139,11 +141,19 @@ void X11Workspace::probeWindowManager() {
     connect(m_probe.get(), &WindowManagerProbe::learned, this, [this](RestoreMethod method) {
         m_windowManagerAnswered = true;
         setRestoreMethod(method);
+        dropProbe();
     });
     connect(m_probe.get(), &WindowManagerProbe::gaveUp, this, [this] {
         m_windowManagerAnswered = false;
         setRestoreMethod(RestoreMethod::DropHiddenState); // what EWMH asks for
+        dropProbe();
     });
+}
+
+void X11Workspace::dropProbe() {
+    // With its answer given, the probe's give-up timers would only wake an idle Corvane;
+    // they go with it. Later, as the probe is still in the middle of telling.
+    m_probe.release()->deleteLater();
 }
 
 X11Workspace::~X11Workspace() = default;
@@ -311,6 +321,8 @@ void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
 }
 
 void X11Workspace::matchWindows(const std::vector<xcb_window_t>& windows) {
+    // Read once per process: an application's windows often come in numbers.
+    std::map<qint64, ProcessFacts> processes;
     for (const xcb_window_t id : windows) {
         const auto it = m_windows.find(id);
         if (it == m_windows.end())
@@ -318,7 +330,13 @@ void X11Workspace::matchWindows(const std::vector<xcb_window_t>& windows) {
         Window& window = it->second;
         window.match = m_matcher->match(window.facts, {});
         if (window.match.rule == MatchRule::PseudoId || window.match.rule == MatchRule::None) {
-            ProcessFacts process = window.pid > 0 ? readProcessFacts(window.pid) : ProcessFacts{};
+            ProcessFacts process;
+            if (window.pid > 0) {
+                auto known = processes.find(window.pid);
+                if (known == processes.end())
+                    known = processes.emplace(window.pid, readProcessFacts(window.pid)).first;
+                process = known->second;
+            }
             if (const auto launched = m_launchedPids.find(window.pid);
                 launched != m_launchedPids.end())
                 process.launchedAs = launched->second;

@@ -87,6 +87,7 @@ private:
 
     void onEvent(const xcb_generic_event_t* event);
     void probeWindowManager();
+    void dropProbe();
     void rebuildMatcher();
     void refreshClientList();
     void refreshActiveWindow();
