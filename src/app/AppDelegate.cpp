@@ -66,12 +66,16 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_onboarding->show();
     createPanels();
     showPanels();
+    // What is on screen goes to the window manager now: it maps the panels while the rest
+    // of the launch runs, all of which still ends before the event loop can take a key.
+    m_platform.panels.sendPending();
     // The bar sizes itself from the menu bar it hangs in, so a new screen setup (another
     // resolution, a panel added or moved) means measuring again and moving the panels.
     connect(&m_platform.screens, &ScreenService::screensChanged, this, [this] {
         m_style->setMenuBar(MenuBar::geometry(m_platform.screens));
         // The edge bar fits itself to the room the screen leaves it.
-        m_panel->hostingView().rootView().requestRebuild();
+        if (m_panel)
+            m_panel->hostingView().rootView().requestRebuild();
         showPanels();
     });
     createStatusItem();
@@ -164,16 +168,6 @@ void AppDelegate::createPanels() {
     m_bar = std::make_unique<BarContext>(*m_model, *m_style, m_prompts, m_platform.catalog,
                                          [this] { showSettings(); });
     const ScreenService& screens = m_platform.screens;
-    // Each callback reads the edge, or measures the menu bar, afresh at every call.
-    m_panel = std::make_unique<DockPanel>(
-        new DockView(
-            *m_bar,
-            [this, &screens] { return DockPlacement::floatingRoom(screens, m_style->edge()); }),
-        PanelWindows::Level::Floating,
-        [this, &screens](const QSizeF& size) {
-            return DockPlacement::floating(screens, m_style->edge(), size);
-        },
-        m_platform.panels, screens);
     m_groupsHalf = std::make_unique<DockPanel>(
         new MenuBarHalf(MenuBarHalf::Side::Groups, *m_bar), PanelWindows::Level::MenuBar,
         [&screens](const QSizeF& size) { return DockPlacement::groupsHalf(screens, size); },
@@ -193,18 +187,37 @@ void AppDelegate::createPanels() {
         });
 }
 
+DockPanel& AppDelegate::edgePanel() {
+    // Made when first needed: a bar that stays in the menu bar never pays for it.
+    if (m_panel)
+        return *m_panel;
+    const ScreenService& screens = m_platform.screens;
+    // Each callback reads the edge, or measures the menu bar, afresh at every call.
+    m_panel = std::make_unique<DockPanel>(
+        new DockView(
+            *m_bar,
+            [this, &screens] { return DockPlacement::floatingRoom(screens, m_style->edge()); }),
+        PanelWindows::Level::Floating,
+        [this, &screens](const QSizeF& size) {
+            return DockPlacement::floating(screens, m_style->edge(), size);
+        },
+        m_platform.panels, screens);
+    return *m_panel;
+}
+
 void AppDelegate::showPanels() {
     const bool hidden = m_style->barHidden();
     const bool inMenuBar = m_style->edge() == DockEdge::Top;
-    const auto show = [](DockPanel& panel, bool shown) {
+    const auto show = [](DockPanel* panel, bool shown) {
         if (shown)
-            panel.orderFrontRegardless();
-        else
-            panel.orderOut();
+            panel->orderFrontRegardless();
+        else if (panel)
+            panel->orderOut();
     };
-    show(*m_panel, !hidden && !inMenuBar);
-    show(*m_groupsHalf, !hidden && inMenuBar);
-    show(*m_appsHalf, !hidden && inMenuBar);
+    const bool onEdge = !hidden && !inMenuBar;
+    show(onEdge ? &edgePanel() : m_panel.get(), onEdge);
+    show(m_groupsHalf.get(), !hidden && inMenuBar);
+    show(m_appsHalf.get(), !hidden && inMenuBar);
     m_menuBarHover->update();
 }
 

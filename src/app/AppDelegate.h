@@ -44,7 +44,8 @@ public:
     DockModel& model() { return *m_model; }
     DockStyle& style() { return *m_style; }
     GlobalHotKeys& hotKeys() { return m_hotKeys; }
-    // The edge bar's panel and the two menu-bar halves; null until launched.
+    // The edge bar's panel (null until the bar first goes to an edge) and the two menu-bar
+    // halves (null until launched).
     DockPanel* panel() const { return m_panel.get(); }
     DockPanel* groupsHalf() const { return m_groupsHalf.get(); }
     DockPanel* appsHalf() const { return m_appsHalf.get(); }
@@ -60,6 +61,7 @@ private:
     void applyShortcuts();
     void followStyle();
     void createPanels();
+    DockPanel& edgePanel();
     void showPanels();
     // What limits Corvane on this desktop, for the settings' Permissions tab.
     std::vector<PermissionSettings::Check> desktopChecks() const;

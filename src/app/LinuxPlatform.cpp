@@ -34,11 +34,10 @@ struct LinuxPlatform::Backends {
 };
 
 struct LinuxPlatform::X11Backends final : Backends {
-    explicit X11Backends(std::unique_ptr<x11::X11Connection> x)
+    X11Backends(std::unique_ptr<x11::X11Connection> x, HeadStart headStart)
         : connection(std::move(x))
         , preferences(SettingsPreferencesStore::defaultFilePath())
-        , catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
-                  xdg::XdgApplicationCatalog::languagesFromEnvironment())
+        , catalog(std::move(headStart))
         , workspace(*connection, catalog, scheduler)
         , accessibility(workspace)
         , hotKeys(*connection)
@@ -101,15 +100,20 @@ struct LinuxPlatform::RenderBackends final : Backends {
     }
 };
 
-std::unique_ptr<LinuxPlatform> LinuxPlatform::create(QString& error) {
+LinuxPlatform::HeadStart LinuxPlatform::beginStart() {
+    return {xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
+            xdg::XdgApplicationCatalog::languagesFromEnvironment()};
+}
+
+std::unique_ptr<LinuxPlatform> LinuxPlatform::create(QString& error, HeadStart headStart) {
     auto connection = x11::X11Connection::open();
     if (!connection) {
         error = QStringLiteral("cannot open the X display \"%1\"; Corvane needs an X11 session")
                     .arg(qEnvironmentVariable("DISPLAY"));
         return nullptr;
     }
-    return std::unique_ptr<LinuxPlatform>(
-        new LinuxPlatform(std::make_unique<X11Backends>(std::move(connection))));
+    return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(
+        std::make_unique<X11Backends>(std::move(connection), std::move(headStart))));
 }
 
 std::unique_ptr<LinuxPlatform> LinuxPlatform::createForRendering() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/linux/XdgApplicationCatalog.h"
 
 #include <QString>
 
@@ -12,8 +13,11 @@ namespace corvane {
 // backend runs.
 class LinuxPlatform final {
 public:
+    // What a start can begin before Qt is up, on another thread.
+    using HeadStart = xdg::XdgApplicationCatalog::FirstScan;
+    static HeadStart beginStart();
     // Nothing, with the reason in `error`, when there is no X11 display to work on.
-    static std::unique_ptr<LinuxPlatform> create(QString& error);
+    static std::unique_ptr<LinuxPlatform> create(QString& error, HeadStart headStart);
     // For drawing the views into files: no display needed, no window or key touched, and
     // the user's preferences read but never written.
     static std::unique_ptr<LinuxPlatform> createForRendering();

@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QTextStream>
 
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -124,6 +126,13 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(set))
         return corvane::InstanceBus::setBarOption(parser.value(set), err);
 
+    // Two things the bar waits for are done on other cores while the main thread claims the
+    // session and reads the windows: the installed applications are read, and the font
+    // database fills (slow the first time; the bar's first text needs it).
+    corvane::LinuxPlatform::HeadStart headStart = corvane::LinuxPlatform::beginStart();
+    const std::jthread fonts(
+        [] { QFontMetricsF(QFont()).horizontalAdvance(QStringLiteral("Corvane")); });
+
     // One Corvane per session: a second start hands over to the first and ends, before
     // it touches any window.
     const auto claim = corvane::InstanceBus::claim();
@@ -137,13 +146,12 @@ int main(int argc, char* argv[]) {
     }
 
     QString error;
-    const auto platform = corvane::LinuxPlatform::create(error);
+    const auto platform = corvane::LinuxPlatform::create(error, std::move(headStart));
     if (!platform) {
         err << "corvane: " << error << '\n';
         return 1;
     }
     const corvane::Platform services = platform->services();
-    QApplication::setWindowIcon(corvane::AppIcon::icon());
     corvane::AppDelegate delegate(services,
                                   corvane::AnalyticsSettings::fromBuild(services.preferences));
     corvane::InstanceService service(delegate.model(), delegate.style(),
@@ -151,6 +159,9 @@ int main(int argc, char* argv[]) {
     if (claim == corvane::InstanceBus::Claim::Claimed)
         corvane::InstanceBus::publish(service);
     delegate.applicationDidFinishLaunching();
+    // Drawn once the bar is on its way to the screen: only Corvane's own windows (the
+    // settings, the onboarding) show it, and they take it when it comes.
+    QApplication::setWindowIcon(corvane::AppIcon::icon());
     corvane::QuitOnSignals quitOnSignals;
     return QCoreApplication::exec();
 }

@@ -23,6 +23,10 @@ public:
     // Whether windows can be see-through now (a compositor runs); without one, transparent
     // pixels come out black and panels are cut to shape instead.
     virtual bool translucencyAvailable() const = 0;
+    // Hands the panels' pending requests (a show above all) to the window system now
+    // instead of when the event loop next runs, so that it puts them on screen while
+    // Corvane goes on with its start. Nothing to hand over where nothing is queued.
+    virtual void sendPending() {}
 
 signals:
     // A compositor started or stopped: translucencyAvailable() may answer differently.

@@ -25,14 +25,15 @@ protected:
         }
     }
     std::vector<bool> shown() const {
-        return {delegate->panel()->isPanelVisible(), delegate->groupsHalf()->isPanelVisible(),
-                delegate->appsHalf()->isPanelVisible()};
+        return {delegate->panel() && delegate->panel()->isPanelVisible(),
+                delegate->groupsHalf()->isPanelVisible(), delegate->appsHalf()->isPanelVisible()};
     }
 };
 
 TEST_F(AppDelegatePanels, EitherTheEdgeBarOrTheHalvesAreShownNeverBoth) {
     AppDelegate& app = launch(QStringLiteral("top"));
     EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(app.panel(), nullptr) << "the edge bar is made when the bar first goes to an edge";
     // The halves hang from the top edge and meet at the centre of a screen without notch.
     EXPECT_EQ(app.groupsHalf()->frame().right(), 720);
     EXPECT_EQ(app.appsHalf()->frame().left(), 720);
@@ -51,8 +52,9 @@ TEST_F(AppDelegatePanels, EitherTheEdgeBarOrTheHalvesAreShownNeverBoth) {
 
     // Every panel was made a panel once, before it was first shown.
     ASSERT_EQ(panels.prepared.size(), 3u);
-    EXPECT_EQ(panels.prepared[0].level, PanelWindows::Level::Floating);
+    EXPECT_EQ(panels.prepared[0].level, PanelWindows::Level::MenuBar);
     EXPECT_EQ(panels.prepared[1].level, PanelWindows::Level::MenuBar);
+    EXPECT_EQ(panels.prepared[2].level, PanelWindows::Level::Floating);
 }
 
 TEST_F(AppDelegatePanels, TheEdgeBarStaysCentredAsItGrowsAndWhenTheScreensChange) {

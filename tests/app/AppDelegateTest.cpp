@@ -1,4 +1,5 @@
 #include "AppDelegateFixture.h"
+#include "bar/DockPanel.h"
 #include "onboarding/OnboardingWindow.h"
 #include "settings/SettingsWindow.h"
 
@@ -96,7 +97,7 @@ TEST_F(AppDelegateLaunch, TheOnboardingOpensOnTheFirstRunAndWhenTheSettingsAskFo
     const QWidget* first = delegate->onboarding().window();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_NE(delegate->panel(), nullptr) << "the bar still comes up behind it";
+    EXPECT_TRUE(delegate->groupsHalf()->isPanelVisible()) << "the bar still comes up behind it";
 
     delegate.reset();
     makeDelegate(std::vector<AppGroup>{{Uuid::random(), "A", {}, std::nullopt}})

@@ -2,6 +2,7 @@
 
 #include "platform/linux/X11Connection.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 #include <xcb/xfixes.h>
 
@@ -98,6 +99,13 @@ void X11PanelWindows::onMapped(xcb_window_t window) {
                             {kAdd, atoms.netWmStateSkipTaskbar, m_skipPager, kSource, 0});
     m_connection.sendToRoot(window, atoms.netWmState, {kAdd, m_above, 0, kSource, 0});
     m_connection.flush();
+}
+
+void X11PanelWindows::sendPending() {
+    // Qt maps the panels on a connection of its own, sent when its event loop next turns.
+    m_connection.flush();
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_flush(x11->connection());
 }
 
 bool X11PanelWindows::translucencyAvailable() const {

@@ -20,6 +20,7 @@ public:
     void preparePanel(QWidget& panel, Level level) override;
     // A compositor announces itself by owning the _NET_WM_CM_S<screen> selection.
     bool translucencyAvailable() const override;
+    void sendPending() override;
 
 private:
     // Qt replaces the initial states and window managers may pick the desktop when they

@@ -100,17 +100,36 @@ QString posixLocaleName(const QString& tag) {
 
 } // namespace
 
+XdgApplicationCatalog::FirstScan::FirstScan(const QStringList& dataDirs, QStringList languages)
+    : m_dataDirs(absoluteDistinct(dataDirs))
+    , m_languages(std::move(languages))
+    , m_index(std::async(std::launch::async, [dataDirs = m_dataDirs, languages = m_languages] {
+        return scan(dataDirs, languages);
+    })) {}
+
 XdgApplicationCatalog::XdgApplicationCatalog(const QStringList& dataDirs, QStringList languages,
                                              QObject* parent)
     : ApplicationCatalog(parent)
     , m_dataDirs(absoluteDistinct(dataDirs))
     , m_languages(std::move(languages)) {
+    followChanges();
+    refresh();
+}
+
+XdgApplicationCatalog::XdgApplicationCatalog(FirstScan first, QObject* parent)
+    : ApplicationCatalog(parent)
+    , m_dataDirs(std::move(first.m_dataDirs))
+    , m_languages(std::move(first.m_languages)) {
+    followChanges();
+    adopt(first.m_index.get());
+}
+
+void XdgApplicationCatalog::followChanges() {
     m_rescanDelay.setSingleShot(true);
     m_rescanDelay.setInterval(kRescanDelay);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_rescanDelay,
             qOverload<>(&QTimer::start));
     connect(&m_rescanDelay, &QTimer::timeout, this, &XdgApplicationCatalog::refresh);
-    refresh();
 }
 
 QStringList XdgApplicationCatalog::dataDirsFromEnvironment() {
@@ -249,7 +268,10 @@ const DesktopEntry* XdgApplicationCatalog::entry(std::string_view id) const {
 
 void XdgApplicationCatalog::refresh() {
     m_rescanDelay.stop();
-    Index index = scan();
+    adopt(scan(m_dataDirs, m_languages));
+}
+
+void XdgApplicationCatalog::adopt(Index index) {
     watch(index.folders);
     if (index.skipped != m_index.skipped && index.skipped > 0)
         qCDebug(lcApplications) << index.skipped
@@ -260,24 +282,25 @@ void XdgApplicationCatalog::refresh() {
         emit changed();
 }
 
-XdgApplicationCatalog::Index XdgApplicationCatalog::scan() const {
+XdgApplicationCatalog::Index XdgApplicationCatalog::scan(const QStringList& dataDirs,
+                                                         const QStringList& languages) {
     Index index;
     // Links may lead from one applications/ folder into another, never elsewhere: a link to
     // "/" or to a large tree would be walked and watched whole.
     QStringList roots;
-    for (const QString& dataDir : m_dataDirs) {
+    for (const QString& dataDir : dataDirs) {
         const QString root =
             QFileInfo(dataDir + QStringLiteral("/applications")).canonicalFilePath();
         if (!root.isEmpty())
             roots.append(root + u'/');
     }
-    for (qsizetype dataDir = 0; dataDir < m_dataDirs.size(); ++dataDir) {
-        const QString applications = m_dataDirs.at(dataDir) + QStringLiteral("/applications");
+    for (qsizetype dataDir = 0; dataDir < dataDirs.size(); ++dataDir) {
+        const QString applications = dataDirs.at(dataDir) + QStringLiteral("/applications");
         if (!QFileInfo(applications).isDir()) {
             // Watched only until it has an applications/ folder: data folders such as
             // ~/.local/share change all the time for other reasons.
-            if (QFileInfo(m_dataDirs.at(dataDir)).isDir())
-                index.folders.append(m_dataDirs.at(dataDir));
+            if (QFileInfo(dataDirs.at(dataDir)).isDir())
+                index.folders.append(dataDirs.at(dataDir));
             continue;
         }
 
@@ -292,7 +315,7 @@ XdgApplicationCatalog::Index XdgApplicationCatalog::scan() const {
             if (index.holders.contains(id))
                 continue;
             index.holders.emplace(id, Holder{dataDir, relativePath});
-            auto entry = readEntry(applications + u'/' + relativePath, std::move(id), m_languages);
+            auto entry = readEntry(applications + u'/' + relativePath, std::move(id), languages);
             if (!entry) {
                 ++index.skipped;
                 continue;

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,11 +23,43 @@ namespace corvane::xdg {
 // built at construction and rebuilt when an applications/ folder changes.
 class XdgApplicationCatalog final : public ApplicationCatalog {
     Q_OBJECT
+
+    // Which file holds a desktop-file ID: the first data folder that has one wins, even
+    // when that file is hidden or not an application.
+    struct Holder {
+        qsizetype dataDir = 0;
+        QString relativePath;
+
+        friend bool operator==(const Holder&, const Holder&) = default;
+    };
+
+    struct Index {
+        std::vector<DesktopEntry> entries;
+        std::map<std::string, Holder, std::less<>> holders;
+        QStringList folders; // to watch for changes
+        int skipped = 0;     // files holding an ID that did not parse as an application
+    };
+
 public:
+    // The catalog's first scan, begun on another thread before the catalog is made: a
+    // start has other work for its main thread meanwhile.
+    class FirstScan {
+    public:
+        FirstScan(const QStringList& dataDirs, QStringList languages);
+
+    private:
+        friend class XdgApplicationCatalog;
+        QStringList m_dataDirs;
+        QStringList m_languages;
+        std::future<Index> m_index;
+    };
+
     // `dataDirs` in priority order ($XDG_DATA_HOME first, then $XDG_DATA_DIRS); `languages`
     // as parseDesktopEntry takes them.
     XdgApplicationCatalog(const QStringList& dataDirs, QStringList languages,
                           QObject* parent = nullptr);
+    // Waits for the scan if it has not ended yet.
+    explicit XdgApplicationCatalog(FirstScan first, QObject* parent = nullptr);
 
     // The data folders the XDG Base Directory defaults give for this environment.
     static QStringList dataDirsFromEnvironment();
@@ -48,23 +81,11 @@ public:
     void refresh();
 
 private:
-    // Which file holds a desktop-file ID: the first data folder that has one wins, even
-    // when that file is hidden or not an application.
-    struct Holder {
-        qsizetype dataDir = 0;
-        QString relativePath;
-
-        friend bool operator==(const Holder&, const Holder&) = default;
-    };
-
-    struct Index {
-        std::vector<DesktopEntry> entries;
-        std::map<std::string, Holder, std::less<>> holders;
-        QStringList folders; // to watch for changes
-        int skipped = 0;     // files holding an ID that did not parse as an application
-    };
-
-    Index scan() const;
+    void followChanges();
+    // Takes a scan's result in place of the index it has.
+    void adopt(Index index);
+    // Safe on any thread: it reads files only.
+    static Index scan(const QStringList& dataDirs, const QStringList& languages);
     // Collects the folders and the desktop files (relative to `applications`) of `folder`
     // and below, following links to folders only within `roots`.
     static void walk(const QString& folder, const QString& applications, const QStringList& roots,

@@ -191,6 +191,22 @@ TEST_F(XdgApplicationCatalogTest, LinksToFoldersStayWithinTheApplicationFolders)
               (std::vector<std::string>{"editor", "kde-dolphin", "shared-dolphin", "tool"}));
 }
 
+TEST_F(XdgApplicationCatalogTest, AScanBegunAheadMakesTheSameCatalogWithItsFoldersAndLanguages) {
+    write(home(), "editor.desktop", application("Editor", "Name[de]=Bearbeiter\n"));
+    write(system(), "editor.desktop", application("System Editor"));
+    write(system(), "kde/dolphin.desktop", application("Dolphin"));
+    const QStringList dataDirs{home(), system(), m_root.filePath("missing")};
+
+    XdgApplicationCatalog ahead(XdgApplicationCatalog::FirstScan(dataDirs, {"de"}));
+    EXPECT_EQ(ahead.entries(), catalog({"de"})->entries());
+    EXPECT_EQ(ahead.application("editor")->displayName, "Bearbeiter");
+
+    // Later scans look where the first one looked.
+    write(home(), "new.desktop", application("New"));
+    ahead.refresh();
+    EXPECT_TRUE(ahead.application("new"));
+}
+
 TEST_F(XdgApplicationCatalogTest, RefreshNoticesChangesAndSignalsOnlyRealOnes) {
     write(system(), "editor.desktop", application("Editor"));
     const auto apps = catalog();
