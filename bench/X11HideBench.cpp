@@ -3,6 +3,7 @@
 // round trip), and, for comparison in the same run, by an `xdotool windowminimize` loop
 // over the same 20 windows. Each round ends when the window manager shows all 20 iconic.
 // Run it through bench/run-x11-bench.sh, which provides Xvfb and openbox.
+#include "BenchKit.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11Workspace.h"
@@ -55,7 +56,7 @@ int runClient(const char* windowClass, int windows) {
 
 // Spins the X connection until `done` holds; returns false after 10 s.
 template <class Predicate>
-bool waitUntil(x11::X11Connection& x, Predicate done) {
+bool spinUntil(x11::X11Connection& x, Predicate done) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -65,11 +66,6 @@ bool waitUntil(x11::X11Connection& x, Predicate done) {
         QCoreApplication::processEvents();
     }
     return true;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -108,7 +104,7 @@ int main(int argc, char** argv) {
             count += report.windows.size();
         return count;
     };
-    if (!waitUntil(*x, [&] { return windowCount() == kApps * kWindowsPerApp; })) {
+    if (!spinUntil(*x, [&] { return windowCount() == kApps * kWindowsPerApp; })) {
         std::fprintf(stderr, "x11_hide_bench: the clients' windows did not appear\n");
         return 1;
     }
@@ -128,7 +124,7 @@ int main(int argc, char** argv) {
     const auto restore = [&] {
         for (const RunningApp& running : apps())
             workspace.unhide(running);
-        waitUntil(*x, allShown);
+        spinUntil(*x, allShown);
     };
 
     std::vector<double> corvaneMs, xdotoolMs;
@@ -137,7 +133,7 @@ int main(int argc, char** argv) {
         clock.start();
         for (const RunningApp& running : apps())
             workspace.hide(running);
-        if (!waitUntil(*x, allHidden)) {
+        if (!spinUntil(*x, allHidden)) {
             std::fprintf(
                 stderr,
                 "x11_hide_bench: the windows did not all become iconic when hidden by Corvane\n");
@@ -158,7 +154,7 @@ int main(int argc, char** argv) {
         for (const QString& window : windows)
             QProcess::execute(QStringLiteral("xdotool"),
                               {QStringLiteral("windowminimize"), window});
-        if (!waitUntil(*x, allHidden)) {
+        if (!spinUntil(*x, allHidden)) {
             std::fprintf(stderr, "x11_hide_bench: the windows did not all become iconic when "
                                  "minimised by xdotool\n");
 
@@ -171,16 +167,16 @@ int main(int argc, char** argv) {
             x->sendToRoot(window.toUInt(), x->atoms().netWmState,
                           {0, x->atoms().netWmStateHidden, 0, 2, 0});
         x->flush();
-        waitUntil(*x, allShown);
+        spinUntil(*x, allShown);
     }
 
-    const double corvane = median(corvaneMs), xdotool = median(xdotoolMs);
-    std::printf("hide %d windows of %d apps, median of %d rounds, until all iconic:\n",
-                kApps * kWindowsPerApp, kApps, kRounds);
-    std::printf("  X11Workspace::hide      %8.2f ms  (until Corvane itself sees them minimised)\n",
-                corvane);
-    std::printf("  xdotool windowminimize  %8.2f ms\n", xdotool);
-    std::printf("  ratio xdotool / Corvane %8.1f\n", xdotool / corvane);
+    const double corvane = bench::median(corvaneMs), xdotool = bench::median(xdotoolMs);
+    std::fprintf(stderr, "hide: median of %d rounds, until Corvane itself sees all iconic\n",
+                 kRounds);
+    bench::print({"Hide: " + std::to_string(kApps * kWindowsPerApp) + " windows of " +
+                      std::to_string(kApps) + " apps until iconic",
+                  "ms", corvane, std::nullopt, "xdotool windowminimize loop, same windows", xdotool,
+                  "-"});
 
     for (QProcess* client : clients) {
         client->kill();
