@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -33,10 +35,35 @@ QtScheduler::QtScheduler() {
 }
 
 void QtScheduler::after(Duration delay, const QObject* context, Task task) {
-    if (context)
-        QTimer::singleShot(delay, context, std::move(task));
-    else
+    if (!context) {
         QTimer::singleShot(delay, std::move(task));
+        return;
+    }
+    // Due now: Qt posts it, in order with what else is posted.
+    if (delay <= Duration::zero()) {
+        QTimer::singleShot(delay, context, std::move(task));
+        return;
+    }
+    // A timer that ends with its context: Qt's single shot would keep running until due
+    // and only then skip the task, waking an idle Corvane for nothing.
+    auto* timer = new QTimer(&m_timers);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, task = std::move(task)] {
+        timer->deleteLater();
+        task();
+    });
+    // Later, not now: the task itself may be what destroys its context.
+    QObject::connect(context, &QObject::destroyed, timer, [timer] {
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start(delay);
+}
+
+int QtScheduler::waiting() const {
+    const auto timers = m_timers.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    return static_cast<int>(
+        std::count_if(timers.begin(), timers.end(), [](QTimer* t) { return t->isActive(); }));
 }
 
 std::unique_ptr<RepeatingTimer> QtScheduler::repeating(Duration interval, const QObject* context,

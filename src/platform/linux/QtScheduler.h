@@ -3,6 +3,7 @@
 #include "platform/Scheduler.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 
 namespace corvane {
 
@@ -17,8 +18,13 @@ public:
     Duration now() const override;
     QDateTime currentDateTime() const override { return QDateTime::currentDateTime(); }
 
+    // Tasks with a context and a delay still to run.
+    int waiting() const;
+
 private:
     QElapsedTimer m_clock;
+    // The timers of tasks with a context and a delay, each until it fires or its context goes.
+    QObject m_timers;
 };
 
 } // namespace corvane
