@@ -43,9 +43,8 @@ std::vector<QProcess*> startApps(QObject* parent, int apps, int windowsPerApp) {
     std::vector<QProcess*> processes;
     for (int i = 0; i < apps; ++i) {
         auto* process = new QProcess(parent);
-        process->start(QStringLiteral(CORVANE_HIDE_BENCH),
-                       {QStringLiteral("--client"), QStringLiteral("BenchApp%1").arg(i),
-                        QString::number(windowsPerApp)});
+        process->start(QStringLiteral(CORVANE_BENCH_APP),
+                       {QStringLiteral("BenchApp%1").arg(i), QString::number(windowsPerApp)});
         processes.push_back(process);
     }
     return processes;

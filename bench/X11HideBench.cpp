@@ -2,7 +2,7 @@
 // hidden through X11Workspace::hide() (one batch of iconify requests per application, no
 // round trip), and, for comparison in the same run, by an `xdotool windowminimize` loop
 // over the same 20 windows. Each round ends when the window manager shows all 20 iconic.
-// Run it through bench/run-x11-bench.sh, which provides Xvfb and openbox.
+// Run it through scripts/bench.sh, which provides Xvfb and openbox.
 #include "BenchKit.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/X11Connection.h"
@@ -28,32 +28,6 @@ constexpr int kApps = 10;
 constexpr int kWindowsPerApp = 2;
 constexpr int kRounds = 15;
 
-// Client mode: one process with `windows` top-level windows of the given class, until
-// killed. The switch benchmark starts its applications this way too.
-int runClient(const char* windowClass, int windows) {
-    auto x = x11::X11Connection::open();
-    if (!x)
-        return 1;
-    const quint32 pid = static_cast<quint32>(QCoreApplication::applicationPid());
-    std::string wmClass = std::string(windowClass) + '\0' + windowClass + '\0';
-    for (int i = 0; i < windows; ++i) {
-        const xcb_window_t window = xcb_generate_id(x->get());
-        xcb_create_window(x->get(), XCB_COPY_FROM_PARENT, window, x->root(), 10 * i, 10 * i, 200,
-                          120, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_change_property(x->get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
-                            XCB_ATOM_STRING, 8, static_cast<quint32>(wmClass.size()),
-                            wmClass.data());
-        xcb_change_property(x->get(), XCB_PROP_MODE_REPLACE, window, x->atoms().netWmPid,
-                            XCB_ATOM_CARDINAL, 32, 1, &pid);
-        xcb_map_window(x->get(), window);
-    }
-    x->flush();
-    // Keep the connection (and so the windows) alive, answering nothing.
-    while (xcb_generic_event_t* event = xcb_wait_for_event(x->get()))
-        std::free(event);
-    return 0;
-}
-
 // Spins the X connection until `done` holds; returns false after 10 s.
 template <class Predicate>
 bool spinUntil(x11::X11Connection& x, Predicate done) {
@@ -72,9 +46,6 @@ bool spinUntil(x11::X11Connection& x, Predicate done) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc >= 3 && std::strcmp(argv[1], "--client") == 0)
-        return runClient(argv[2], argc > 3 ? std::atoi(argv[3]) : kWindowsPerApp);
-
     auto x = x11::X11Connection::open();
     if (!x) {
         std::fprintf(stderr, "x11_hide_bench: no X display\n");
@@ -84,13 +55,7 @@ int main(int argc, char** argv) {
     QtScheduler scheduler;
     x11::X11Workspace workspace(*x, catalog, scheduler);
 
-    std::vector<QProcess*> clients;
-    for (int i = 0; i < kApps; ++i) {
-        auto* client = new QProcess(&app);
-        client->start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--client"), QStringLiteral("BenchApp%1").arg(i)});
-        clients.push_back(client);
-    }
+    const std::vector<QProcess*> clients = bench::startApps(&app, kApps, kWindowsPerApp);
     const auto apps = [&] {
         std::vector<RunningApp> result;
         for (const RunningApp& running : workspace.runningApplications())
@@ -178,9 +143,6 @@ int main(int argc, char** argv) {
                   "ms", corvane, std::nullopt, "xdotool windowminimize loop, same windows", xdotool,
                   "-"});
 
-    for (QProcess* client : clients) {
-        client->kill();
-        client->waitForFinished(2000);
-    }
+    bench::stopAll(clients);
     return 0;
 }

@@ -6,7 +6,7 @@
 // floor: the window manager's time for the same restores and iconifies sent at once.
 // The bench learns of WM_STATE changes from events rather than polling the server,
 // which would compete with the window manager for it.
-// Run it through bench/run-x11-bench.sh.
+// Run it through scripts/bench.sh.
 #include "BenchKit.h"
 #include "core/AppGroup.h"
 #include "platform/linux/SettingsPreferencesStore.h"
