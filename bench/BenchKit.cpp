@@ -70,6 +70,13 @@ std::vector<xcb_window_t> windowsOf(x11::X11Connection& x, int first, int last) 
     return result;
 }
 
+void restore(x11::X11Connection& x, const std::vector<xcb_window_t>& windows) {
+    for (const xcb_window_t window : windows)
+        x.sendToRoot(window, x.atoms().netWmState,
+                     {0 /* remove */, x.atoms().netWmStateHidden, 0, 2 /* pager */, 0});
+    x.flush();
+}
+
 void pressAlt(x11::X11Connection& x, xcb_keysym_t key) {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x.get());
     const auto code = [&](xcb_keysym_t keysym) {

@@ -41,6 +41,10 @@ void stopAll(const std::vector<QProcess*>& processes);
 // The windows of BenchApp<first>…BenchApp<last>, from the window manager's list.
 std::vector<xcb_window_t> windowsOf(x11::X11Connection& x, int first, int last);
 
+// Asks the window manager to show `windows` again the way a taskbar does (dropping
+// _NET_WM_STATE_HIDDEN), and sends the requests.
+void restore(x11::X11Connection& x, const std::vector<xcb_window_t>& windows);
+
 // Presses and releases Alt+`key` through XTEST, as a keyboard would.
 void pressAlt(x11::X11Connection& x, xcb_keysym_t key);
 

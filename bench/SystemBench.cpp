@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
+#include <map>
 #include <set>
 
 using namespace corvane;
@@ -134,6 +134,7 @@ public:
             return viewableAt >= 0;
         });
         m_created.clear();
+        m_awaited.clear();
         return viewableAt;
     }
 
@@ -142,11 +143,7 @@ private:
         // The replies below may pull events off the socket unseen by its notifier.
         m_x.processEventsSoon();
         for (const xcb_window_t window : m_created) {
-            const auto owner = m_x.cardinals(window, m_x.atoms().netWmPid, XCB_ATOM_CARDINAL);
-            if (owner.empty() || owner.front() != static_cast<quint32>(pid))
-                continue;
-            const auto type = m_x.cardinals(window, m_x.atoms().netWmWindowType, XCB_ATOM_ATOM);
-            if (dock && (type.empty() || type.front() != m_x.atoms().netWmWindowTypeDock))
+            if (!isAwaited(window, pid, dock))
                 continue;
             const auto attributes = x11::reply(xcb_get_window_attributes_reply(
                 m_x.get(), xcb_get_window_attributes(m_x.get(), window), nullptr));
@@ -156,8 +153,27 @@ private:
         return false;
     }
 
+    // Whether `window` is the kind waited for. Read from its properties until the answer
+    // is final, then remembered: the fewer requests, the less the measurement competes
+    // with the program for the server. A window of the process may name its type only
+    // after it names the process.
+    bool isAwaited(xcb_window_t window, qint64 pid, bool dock) {
+        if (const auto known = m_awaited.find(window); known != m_awaited.end())
+            return known->second;
+        const auto owner = m_x.cardinals(window, m_x.atoms().netWmPid, XCB_ATOM_CARDINAL);
+        if (owner.empty())
+            return false;
+        if (owner.front() != static_cast<quint32>(pid))
+            return m_awaited[window] = false;
+        const auto type = m_x.cardinals(window, m_x.atoms().netWmWindowType, XCB_ATOM_ATOM);
+        if (dock && (type.empty() || type.front() != m_x.atoms().netWmWindowTypeDock))
+            return false;
+        return m_awaited[window] = true;
+    }
+
     x11::X11Connection& m_x;
     std::set<xcb_window_t> m_created;
+    std::map<xcb_window_t, bool> m_awaited;
 };
 
 struct Program {
@@ -256,9 +272,7 @@ private:
 // Brings every stand-in window back, as the next program expects to find them.
 void restoreAll(x11::X11Connection& x, IconicWatch& iconic) {
     const auto all = windowsOf(x, 0, kApps - 1);
-    for (const xcb_window_t window : all)
-        x.sendToRoot(window, x.atoms().netWmState, {0, x.atoms().netWmStateHidden, 0, 2, 0});
-    x.flush();
+    restore(x, all);
     waitUntil([&] { return iconic.all(all, false); });
     settle(300);
 }

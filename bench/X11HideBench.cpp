@@ -111,14 +111,14 @@ int main(int argc, char** argv) {
         // Right after its own quick hide and restore, Corvane still undoes a late iconify:
         // the other hand's minimising starts once that is over.
         QThread::msleep(1100);
-        QStringList windows;
+        std::vector<xcb_window_t> windows;
         for (const auto& report : workspace.report())
             for (const auto& window : report.windows)
-                windows << QString::number(window.window);
+                windows.push_back(window.window);
         clock.restart();
-        for (const QString& window : windows)
+        for (const xcb_window_t window : windows)
             QProcess::execute(QStringLiteral("xdotool"),
-                              {QStringLiteral("windowminimize"), window});
+                              {QStringLiteral("windowminimize"), QString::number(window)});
         if (!spinUntil(*x, allHidden)) {
             std::fprintf(stderr, "x11_hide_bench: the windows did not all become iconic when "
                                  "minimised by xdotool\n");
@@ -128,10 +128,7 @@ int main(int argc, char** argv) {
         xdotoolMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         // Minimised by another hand, so not Corvane's to restore: bring them back the
         // way a taskbar would.
-        for (const QString& window : windows)
-            x->sendToRoot(window.toUInt(), x->atoms().netWmState,
-                          {0, x->atoms().netWmStateHidden, 0, 2, 0});
-        x->flush();
+        bench::restore(*x, windows);
         spinUntil(*x, allShown);
     }
 

@@ -100,9 +100,7 @@ Switches measure(const QString& binary, x11::X11Connection& x, const QTemporaryD
         xdotoolMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         // Minimised by another hand, so not Corvane's to restore: bring them back the
         // way a taskbar would.
-        for (const xcb_window_t window : hiddenBySwitch)
-            x.sendToRoot(window, x.atoms().netWmState, {0, x.atoms().netWmStateHidden, 0, 2, 0});
-        x.flush();
+        restore(x, hiddenBySwitch);
         waitUntil([&] { return iconic.all(firstWindows, false); });
         // A switch from a settled screen: openbox drops an iconify request that arrives
         // while it still animates the window's restore.
@@ -110,9 +108,7 @@ Switches measure(const QString& binary, x11::X11Connection& x, const QTemporaryD
     }
     // The next program starts on the same screen: both groups shown, none minimised.
     stop(nullptr);
-    for (const xcb_window_t window : secondWindows)
-        x.sendToRoot(window, x.atoms().netWmState, {0, x.atoms().netWmStateHidden, 0, 2, 0});
-    x.flush();
+    restore(x, secondWindows);
     waitUntil([&] { return iconic.all(firstWindows, false) && iconic.all(secondWindows, false); });
     QThread::msleep(300);
     return {median(switchMs), median(xdotoolMs)};
@@ -157,11 +153,6 @@ int main(int argc, char** argv) {
 
     // The window manager's own share: the same restores and iconifies sent at once, with
     // no switcher waiting in between. Corvane cannot be faster than this.
-    const auto restore = [&](const std::vector<xcb_window_t>& windows) {
-        for (const xcb_window_t window : windows)
-            x->sendToRoot(window, x->atoms().netWmState,
-                          {0 /* remove */, x->atoms().netWmStateHidden, 0, 2, 0});
-    };
     const auto iconify = [&](const std::vector<xcb_window_t>& windows) {
         for (const xcb_window_t window : windows)
             x->sendToRoot(window, x->atoms().wmChangeState, {3 /* Iconic */, 0, 0, 0, 0});
@@ -175,7 +166,7 @@ int main(int argc, char** argv) {
         QThread::msleep(300);
         QElapsedTimer clock;
         clock.start();
-        restore(secondWindows);
+        restore(*x, secondWindows);
         iconify(firstWindows);
         x->flush();
         if (!waitUntil([&] { return iconic.all(firstWindows, true); }))
@@ -183,14 +174,14 @@ int main(int argc, char** argv) {
         floorMs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         waitUntil([&] { return iconic.all(secondWindows, false); });
         QThread::msleep(300);
-        restore(firstWindows);
+        restore(*x, firstWindows);
         iconify(secondWindows);
         x->flush();
         if (!waitUntil(firstGroupShown))
             return fail("the window manager did not swap the groups back");
     }
     // Corvane hides only what it did not find minimised by another hand.
-    restore(secondWindows);
+    restore(*x, secondWindows);
     x->flush();
     waitUntil([&] { return iconic.all(secondWindows, false); });
     QThread::msleep(300);
