@@ -307,13 +307,21 @@ public:
         std::fprintf(stderr, "system_bench: start-up, %d rounds\n", kStartRounds);
         std::vector<double> bare;
         Samples start(m_corvanes.size());
+        // Each round starts with another of the programs: a start right after another
+        // program's end (its windows coming back) is measurably slower than one after a
+        // pause, and no program should always get the same place.
+        const std::size_t programs = m_corvanes.size() + 1;
         for (int round = 0; round < kStartRounds; ++round) {
-            bare.push_back(Running(m_bare, m_unfolded.environment(), m_watch).startMs());
-            settle(300);
-            for (std::size_t c = 0; c < m_corvanes.size(); ++c) {
-                start[c].push_back(
-                    Running(corvane(c), m_unfolded.environment(), m_watch).startMs());
-                restoreAll(m_x, m_iconic);
+            for (std::size_t k = 0; k < programs; ++k) {
+                const std::size_t p = (k + static_cast<std::size_t>(round)) % programs;
+                if (p == 0) {
+                    bare.push_back(Running(m_bare, m_unfolded.environment(), m_watch).startMs());
+                    settle(300);
+                } else {
+                    start[p - 1].push_back(
+                        Running(corvane(p - 1), m_unfolded.environment(), m_watch).startMs());
+                    restoreAll(m_x, m_iconic);
+                }
             }
         }
         print(row("Start: exec to the bar's panel viewable, 50 windows running", "ms", start,
