@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include <future>
+
 namespace corvane {
 
 class InstanceService;
@@ -23,8 +25,9 @@ enum class Claim {
     NoBus,   // no session bus: nothing to share, run anyway
 };
 
-// Takes the name for this process.
-Claim claim();
+// Takes the name for this process, on another thread: the bus's round trips overlap the
+// rest of the start until the answer is needed.
+std::future<Claim> beginClaim();
 // Serves `service` under the claimed name.
 void publish(InstanceService& service);
 

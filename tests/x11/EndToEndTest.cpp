@@ -628,10 +628,10 @@ TEST_F(EndToEnd, TheTrayIconComesWithATrayThatStartsLater) {
     EXPECT_EQ(m_corvane->state(), QProcess::Running);
 }
 
-// `corvane --apps` only looks: a window a crashed run left withdrawn stays as it is, its
-// journal stays for the next start of Corvane, and the running Corvane's own windows are
-// no application of the list.
-TEST_F(EndToEnd, TheAppsListingChangesNothingAndLeavesCorvaneOut) {
+// `corvane --apps` only looks, and so does a second start on its way to handing over: a
+// window a crashed run left withdrawn stays as it is, its journal stays for the next start
+// of Corvane, and the running Corvane's own windows are no application of the list.
+TEST_F(EndToEnd, TheAppsListingAndASecondStartChangeNothing) {
     const QString state = m_home->path() + QLatin1String("/e2e-state");
     m_environment.insert("XDG_STATE_HOME", state);
     startSessionBus();
@@ -654,6 +654,12 @@ TEST_F(EndToEnd, TheAppsListingChangesNothingAndLeavesCorvaneOut) {
     EXPECT_EQ(status, 0) << listing.toStdString();
     EXPECT_TRUE(listing.contains("e2e-one")) << listing.toStdString();
     EXPECT_FALSE(listing.contains("Corvane", Qt::CaseInsensitive)) << listing.toStdString();
+    EXPECT_FALSE(waitFor([&] { return viewable(m_three); }, 500));
+    EXPECT_TRUE(QFile::exists(journal));
+
+    const auto [again, handedOver] = command({});
+    EXPECT_EQ(again, 0);
+    EXPECT_TRUE(handedOver.contains("already running")) << handedOver.toStdString();
     EXPECT_FALSE(waitFor([&] { return viewable(m_three); }, 500));
     EXPECT_TRUE(QFile::exists(journal));
 
