@@ -18,6 +18,8 @@ QDBusInterface runningInstance() {
 
 constexpr const char* kNotRunning = "corvane: Corvane is not running (start it first)\n";
 
+} // namespace
+
 Claim claim() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -28,14 +30,6 @@ Claim claim() {
     return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered
                ? Claim::Claimed
                : Claim::Taken;
-}
-
-} // namespace
-
-std::future<Claim> beginClaim() {
-    // Qt's bus connections may be used from any thread; the connection itself lives in
-    // Qt's own bus thread either way.
-    return std::async(std::launch::async, claim);
 }
 
 void publish(InstanceService& service) {

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QTextStream>
 
-#include <future>
-
 namespace corvane {
 
 class InstanceService;
@@ -25,9 +23,8 @@ enum class Claim {
     NoBus,   // no session bus: nothing to share, run anyway
 };
 
-// Takes the name for this process, on another thread: the bus's round trips overlap the
-// rest of the start until the answer is needed.
-std::future<Claim> beginClaim();
+// Takes the name for this process.
+Claim claim();
 // Serves `service` under the claimed name.
 void publish(InstanceService& service);
 

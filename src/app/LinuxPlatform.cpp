@@ -31,7 +31,6 @@ QString ownLoginItemFile() {
 struct LinuxPlatform::Backends {
     virtual ~Backends() = default;
     virtual Platform services() = 0;
-    virtual void takeOverWithdrawnWindows() {}
 };
 
 struct LinuxPlatform::X11Backends final : Backends {
@@ -68,8 +67,6 @@ struct LinuxPlatform::X11Backends final : Backends {
         return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
                         preferences, scheduler, log,           panels,  dock,    loginItem};
     }
-
-    void takeOverWithdrawnWindows() override { workspace.takeOverWithdrawnWindows(); }
 };
 
 struct LinuxPlatform::RenderBackends final : Backends {
@@ -130,10 +127,6 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 Platform LinuxPlatform::services() {
     return m_backends->services();
-}
-
-void LinuxPlatform::takeOverWithdrawnWindows() {
-    m_backends->takeOverWithdrawnWindows();
 }
 
 } // namespace corvane

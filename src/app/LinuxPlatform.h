@@ -13,15 +13,11 @@ namespace corvane {
 // backend runs.
 class LinuxPlatform final {
 public:
-    // What a start can begin ahead of the platform, on another thread.
+    // What a start can begin before Qt is up, on another thread.
     using HeadStart = xdg::XdgApplicationCatalog::FirstScan;
     static HeadStart beginStart();
-    // Nothing, with the reason in `error`, when there is no X11 display to work on. Made
-    // before this process knows whether it is the session's Corvane, it reads the screen
-    // and changes nothing on it…
+    // Nothing, with the reason in `error`, when there is no X11 display to work on.
     static std::unique_ptr<LinuxPlatform> create(QString& error, HeadStart headStart);
-    // …until it is told so: then it maps again the windows a crashed run left withdrawn.
-    void takeOverWithdrawnWindows();
     // For drawing the views into files: no display needed, no window or key touched, and
     // the user's preferences read but never written.
     static std::unique_ptr<LinuxPlatform> createForRendering();

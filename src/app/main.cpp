@@ -126,21 +126,17 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(set))
         return corvane::InstanceBus::setBarOption(parser.value(set), err);
 
-    // Three things are done on other threads while the main thread reads the windows: the
-    // session bus is asked for Corvane's name, the installed applications are read, and
-    // the font database fills (slow the first time; the bar's first text needs it).
-    auto claiming = corvane::InstanceBus::beginClaim();
+    // Two things the bar waits for are done on other cores while the main thread claims the
+    // session and reads the windows: the installed applications are read, and the font
+    // database fills (slow the first time; the bar's first text needs it).
     corvane::LinuxPlatform::HeadStart headStart = corvane::LinuxPlatform::beginStart();
     const std::jthread fonts(
         [] { QFontMetricsF(QFont()).horizontalAdvance(QStringLiteral("Corvane")); });
 
-    QString error;
-    auto platform = corvane::LinuxPlatform::create(error, std::move(headStart));
-    // One Corvane per session: a second start hands over to the first and ends, having
-    // changed no window (even without a display of its own).
-    const auto claim = claiming.get();
+    // One Corvane per session: a second start hands over to the first and ends, before
+    // it touches any window.
+    const auto claim = corvane::InstanceBus::claim();
     if (claim == corvane::InstanceBus::Claim::Taken) {
-        platform.reset();
         if (corvane::InstanceBus::reopenRunning()) {
             out << "Corvane is already running.\n";
             return 0;
@@ -148,11 +144,13 @@ int main(int argc, char* argv[]) {
         err << "corvane: another Corvane holds the session bus name but does not answer\n";
         return 1;
     }
+
+    QString error;
+    const auto platform = corvane::LinuxPlatform::create(error, std::move(headStart));
     if (!platform) {
         err << "corvane: " << error << '\n';
         return 1;
     }
-    platform->takeOverWithdrawnWindows();
     const corvane::Platform services = platform->services();
     corvane::AppDelegate delegate(services,
                                   corvane::AnalyticsSettings::fromBuild(services.preferences));

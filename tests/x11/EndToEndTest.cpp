@@ -628,7 +628,7 @@ TEST_F(EndToEnd, TheTrayIconComesWithATrayThatStartsLater) {
     EXPECT_EQ(m_corvane->state(), QProcess::Running);
 }
 
-// `corvane --apps` only looks, and so does a second start on its way to handing over: a
+// `corvane --apps` only looks, and a second start hands over without touching a window: a
 // window a crashed run left withdrawn stays as it is, its journal stays for the next start
 // of Corvane, and the running Corvane's own windows are no application of the list.
 TEST_F(EndToEnd, TheAppsListingAndASecondStartChangeNothing) {

@@ -33,7 +33,6 @@ protected:
             QStringList{m_home->path() + QLatin1String("/share")}, QStringList{});
 
         m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_clock);
-        m_workspace->takeOverWithdrawnWindows();
         m_accessibility = std::make_unique<X11Accessibility>(*m_workspace);
         m_analytics = std::make_unique<Analytics>(m_preferences, m_clock, AnalyticsSettings{});
         ASSERT_TRUE(waitFor([&] { return m_workspace->knowsWindowManager(); }));
@@ -363,7 +362,6 @@ TEST_F(Switching, WhatCorvaneHidBeforeARestartComesBackWithItsGroup) {
     m_model.reset();
     m_accessibility.reset();
     m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_clock);
-    m_workspace->takeOverWithdrawnWindows();
     m_accessibility = std::make_unique<X11Accessibility>(*m_workspace);
     ASSERT_TRUE(waitFor([&] { return m_workspace->knowsWindowManager(); }));
     model().select(1);

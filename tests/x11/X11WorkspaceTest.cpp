@@ -31,7 +31,6 @@ protected:
     void restart() {
         m_workspace.reset();
         m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_scheduler);
-        m_workspace->takeOverWithdrawnWindows();
         ASSERT_TRUE(waitFor([&] {
             m_scheduler.advance(20ms);
             return m_workspace->knowsWindowManager();
@@ -186,12 +185,7 @@ TEST_F(X11WorkspaceTest, AWithdrawnWindowComesBackOnUnhideQuittingOrTheNextStart
     journal.write(crashed);
     journal.close();
     ASSERT_TRUE(waitFor([&] { return !viewable(window) && managedWindows().empty(); }));
-    // Only the session's one switcher brings them back, once it knows it is the one.
     m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_scheduler);
-    m_x->sync();
-    settle();
-    EXPECT_FALSE(viewable(window));
-    m_workspace->takeOverWithdrawnWindows();
     ASSERT_TRUE(waitFor(shown));
 }
 

@@ -61,11 +61,12 @@ struct WindowVisibility::State {
     unsigned withdrawRequest = 0;
 };
 
-WindowVisibility::WindowVisibility(X11Connection& connection, Scheduler& scheduler, QObject* parent)
+WindowVisibility::WindowVisibility(X11Connection& connection, Scheduler& scheduler,
+                                   const QString& journalPath, QObject* parent)
     : QObject(parent)
     , m_x(connection)
     , m_scheduler(scheduler)
-    , m_journal(std::make_unique<WithdrawnWindowJournal>(QString())) {
+    , m_journal(std::make_unique<WithdrawnWindowJournal>(journalPath)) {
     const Atoms& atoms = m_x.atoms();
     const auto supported = m_x.cardinals(m_x.root(), atoms.netSupported, XCB_ATOM_ATOM);
     m_hiddenStateKept = supported.empty() || std::find(supported.begin(), supported.end(),
@@ -75,6 +76,7 @@ WindowVisibility::WindowVisibility(X11Connection& connection, Scheduler& schedul
         m_currentDesktop = current.front();
     connect(&m_x, &X11Connection::event, this, &WindowVisibility::onEvent);
     connect(&m_x, &X11Connection::drained, this, &WindowVisibility::readDirtyStates);
+    restoreJournaled();
 }
 
 WindowVisibility::~WindowVisibility() {
@@ -84,8 +86,7 @@ WindowVisibility::~WindowVisibility() {
     m_journal->clear();
 }
 
-void WindowVisibility::takeOverJournal(const QString& journalPath) {
-    m_journal = std::make_unique<WithdrawnWindowJournal>(journalPath);
+void WindowVisibility::restoreJournaled() {
     const auto journaled = m_journal->windows();
     for (const auto& [window, wmClass] : journaled) {
         // After an X server restart the ID may name someone else's window.

@@ -42,14 +42,11 @@ class WindowVisibility final : public QObject {
 public:
     using Completion = std::function<void()>;
 
-    // Withdraws nothing until it has a journal to write to.
-    WindowVisibility(X11Connection& connection, Scheduler& scheduler, QObject* parent = nullptr);
+    // Maps the windows that a previous run withdrew and journaled at `journalPath`.
+    WindowVisibility(X11Connection& connection, Scheduler& scheduler, const QString& journalPath,
+                     QObject* parent = nullptr);
     // Quitting maps what was withdrawn; a crash leaves that to the next start.
     ~WindowVisibility() override;
-
-    // Once: maps the windows that a previous run withdrew and journaled at `journalPath`,
-    // and journals there what this one withdraws.
-    void takeOverJournal(const QString& journalPath);
 
     // None until the window manager is known: restores go both ways meanwhile.
     void setRestoreMethod(std::optional<RestoreMethod> method);
@@ -103,6 +100,7 @@ private:
     void runWaitersIfRestored();
     bool onCurrentDesktop(const State& state) const;
     bool minimised(const State& state) const;
+    void restoreJournaled();
 
     X11Connection& m_x;
     Scheduler& m_scheduler;

@@ -105,7 +105,12 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
     , m_x(connection)
     , m_catalog(catalog)
     , m_scheduler(scheduler)
-    , m_visibility(std::make_unique<WindowVisibility>(connection, scheduler)) {
+    // Without a journal an observer neither maps journaled windows nor withdraws any.
+    , m_visibility(std::make_unique<WindowVisibility>(
+          connection, scheduler,
+          role == Role::Switcher
+              ? WithdrawnWindowJournal::takeOver(QString::fromStdString(connection.displayName()))
+              : QString())) {
     const auto* extension = xcb_get_extension_data(m_x.get(), &xcb_res_id);
     m_hasXRes = extension && extension->present;
 
@@ -129,11 +134,6 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
         m_scheduler.soon(this, [this] { probeWindowManager(); });
     refreshClientList();
     refreshActiveWindow();
-}
-
-void X11Workspace::takeOverWithdrawnWindows() {
-    m_visibility->takeOverJournal(
-        WithdrawnWindowJournal::takeOver(QString::fromStdString(m_x.displayName())));
 }
 
 void X11Workspace::probeWindowManager() {

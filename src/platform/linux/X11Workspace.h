@@ -31,19 +31,14 @@ class WindowVisibility;
 class X11Workspace final : public Workspace {
     Q_OBJECT
 public:
-    // A switcher hides and restores windows; an observer (`corvane --apps`) only looks,
-    // and changes nothing on screen or on disk.
+    // A switcher hides and restores windows, and at start maps again the windows a crashed
+    // run left withdrawn; an observer (`corvane --apps`) only looks, and changes nothing
+    // on screen or on disk.
     enum class Role { Switcher, Observer };
 
     X11Workspace(X11Connection& connection, const xdg::XdgApplicationCatalog& catalog,
                  Scheduler& scheduler, Role role = Role::Switcher, QObject* parent = nullptr);
     ~X11Workspace() override;
-
-    // For the session's one switcher, once it knows it is the one: maps again the windows
-    // a crashed run left withdrawn, and from now on withdraws windows itself when
-    // applications ignore being minimised. Until then, and for an observer, nothing is
-    // withdrawn.
-    void takeOverWithdrawnWindows();
 
     // How one window was seen, for `corvane --apps`.
     struct WindowReport {
