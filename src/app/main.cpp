@@ -129,9 +129,20 @@ int main(int argc, char* argv[]) {
     // Two things the bar waits for are done on other cores while the main thread claims the
     // session and reads the windows: the installed applications are read, and the font
     // database fills (slow the first time; the bar's first text needs it).
-    corvane::LinuxPlatform::HeadStart headStart = corvane::LinuxPlatform::beginStart();
-    const std::jthread fonts(
-        [] { QFontMetricsF(QFont()).horizontalAdvance(QStringLiteral("Corvane")); });
+    std::optional<corvane::LinuxPlatform::HeadStart> headStart;
+    std::jthread fonts;
+    const auto beginHelpers = [&] {
+        headStart = corvane::LinuxPlatform::beginStart();
+        fonts = std::jthread(
+            [] { QFontMetricsF(QFont()).horizontalAdvance(QStringLiteral("Corvane")); });
+    };
+    // With no session bus named, the bus library looks for one through a helper process
+    // it forks; a child forked while other threads hold locks (an allocator's, busy with
+    // the fonts) can hang before it runs anything, and the claim with it. The helpers
+    // then wait for the claim.
+    const bool busNamed = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+    if (busNamed)
+        beginHelpers();
 
     // One Corvane per session: a second start hands over to the first and ends, before
     // it touches any window.
@@ -144,9 +155,11 @@ int main(int argc, char* argv[]) {
         err << "corvane: another Corvane holds the session bus name but does not answer\n";
         return 1;
     }
+    if (!busNamed)
+        beginHelpers();
 
     QString error;
-    const auto platform = corvane::LinuxPlatform::create(error, std::move(headStart));
+    const auto platform = corvane::LinuxPlatform::create(error, std::move(*headStart));
     if (!platform) {
         err << "corvane: " << error << '\n';
         return 1;
