@@ -1,5 +1,6 @@
 #include "analytics/Analytics.h"
 
+#include "analytics/UsageSender.h"
 #include "core/Uuid.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Scheduler.h"
@@ -8,9 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
+#include <QPluginLoader>
 
+#include <chrono>
 #include <optional>
 
 namespace corvane {
@@ -24,7 +25,9 @@ const char kSwitchesKey[] = "analyticsSwitches";
 
 const char kDailySwitchesEvent[] = "corvane_daily_switches";
 
-constexpr int kTransferTimeoutMs = 60 * 1000;
+constexpr std::chrono::milliseconds kTransferTimeout = std::chrono::minutes(1);
+
+const char kSenderModule[] = "corvane-usage-sender";
 
 QString key(const char* name) {
     return QString::fromLatin1(name);
@@ -59,12 +62,9 @@ Analytics::Analytics(PreferencesStore& preferences, const Scheduler& clock,
     : QObject(parent)
     , m_preferences(preferences)
     , m_clock(clock)
-    , m_settings(std::move(settings))
-    , m_network(new QNetworkAccessManager(this)) {
+    , m_settings(std::move(settings)) {
     if (!m_settings.projectKey.isEmpty())
         m_endpoint = m_settings.usableEndpoint();
-    // Nobody reads the answers, so a finished reply has nothing left to give.
-    m_network->setAutoDeleteReplies(true);
 }
 
 void Analytics::capture(const QString& event, QVariantMap properties) {
@@ -94,10 +94,25 @@ void Analytics::capture(const QString& event, QVariantMap properties) {
         {QStringLiteral("timestamp"), utcTimestamp(m_clock.currentDateTime())},
     };
 
-    QNetworkRequest request(m_endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    request.setTransferTimeout(kTransferTimeoutMs);
-    m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (UsageSender* usageSender = sender())
+        usageSender->post(m_endpoint, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                          kTransferTimeout);
+}
+
+UsageSender* Analytics::sender() {
+    if (m_senderModule)
+        return m_sender;
+    m_senderModule = new QPluginLoader(this);
+    for (const QString& folder : m_settings.senderFolders) {
+        m_senderModule->setFileName(folder + u'/' + QLatin1String(kSenderModule));
+        m_sender = qobject_cast<UsageSender*>(m_senderModule->instance());
+        if (m_sender)
+            return m_sender;
+    }
+    // Said once: every later event would be lost the same way.
+    qWarning("corvane: usage events are not sent, as no folder of %s holds a %s that loads",
+             qPrintable(m_settings.senderFolders.join(QStringLiteral(", "))), kSenderModule);
+    return nullptr;
 }
 
 void Analytics::flushDailySwitches() {

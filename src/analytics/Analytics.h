@@ -7,12 +7,13 @@
 #include <QUrl>
 #include <QVariantMap>
 
-class QNetworkAccessManager;
+class QPluginLoader;
 
 namespace corvane {
 
 class PreferencesStore;
 class Scheduler;
+class UsageSender;
 
 // Anonymous usage events: a random installation identifier and a few counts, never
 // application names, window titles or group contents. Sending is fire-and-forget:
@@ -37,12 +38,15 @@ public:
 private:
     bool isEnabled() const;
     QString installID();
+    // Loaded at the first call; null when no folder holds a sender that loads.
+    UsageSender* sender();
 
     PreferencesStore& m_preferences;
     const Scheduler& m_clock;
     AnalyticsSettings m_settings;
     QUrl m_endpoint; // empty when events have nowhere to go
-    QNetworkAccessManager* m_network;
+    QPluginLoader* m_senderModule = nullptr;
+    UsageSender* m_sender = nullptr;
 };
 
 } // namespace corvane

@@ -3,8 +3,12 @@
 #include "platform/PreferencesStore.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
+#include <QDir>
 #include <QSysInfo>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <array>
 
 namespace corvane {
 
@@ -14,11 +18,23 @@ const char kEndpointKey[] = "analyticsEndpoint";
 const char kProjectKeyKey[] = "analyticsProjectKey";
 
 bool isLoopbackHost(const QString& host) {
-    // QUrl hands the host back lower-cased and without the brackets of an IPv6 address.
+    // QUrl hands the host back lower-cased, an IPv4 address in its four-part form and an
+    // IPv6 one without its brackets.
     if (host == QLatin1String("localhost"))
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    const QByteArray text = host.toLatin1();
+    std::array<unsigned char, 16> address{};
+    if (inet_pton(AF_INET, text.constData(), address.data()) == 1)
+        return address[0] == 127;
+    if (inet_pton(AF_INET6, text.constData(), address.data()) != 1)
+        return false;
+    constexpr std::array<unsigned char, 16> kIpv6Loopback{0, 0, 0, 0, 0, 0, 0, 0,
+                                                          0, 0, 0, 0, 0, 0, 0, 1};
+    // ::ffff:127.x.y.z is IPv4's loopback written as IPv6.
+    constexpr std::array<unsigned char, 12> kMappedIpv4{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    return address == kIpv6Loopback ||
+           (std::equal(kMappedIpv4.begin(), kMappedIpv4.end(), address.begin()) &&
+            address[12] == 127);
 }
 
 } // namespace
@@ -33,6 +49,10 @@ AnalyticsSettings AnalyticsSettings::fromBuild(const PreferencesStore& preferenc
     if (settings.appVersion.isEmpty())
         settings.appVersion = QStringLiteral("?");
     settings.osVersion = QSysInfo::prettyProductName();
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    settings.senderFolders = {
+        programFolder.path(),
+        QDir::cleanPath(programFolder.filePath(QStringLiteral(CORVANE_USAGE_SENDER_FOLDER)))};
     return settings;
 }
 

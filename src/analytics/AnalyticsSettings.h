@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace corvane {
@@ -15,10 +16,14 @@ struct AnalyticsSettings {
     QString projectKey;
     QString appVersion;
     QString osVersion;
+    // Where the module that sends the events is looked for, in order; it loads with the
+    // first event sent.
+    QStringList senderFolders;
 
     // The build options CORVANE_ANALYTICS_ENDPOINT and CORVANE_ANALYTICS_PROJECT_KEY, each
     // replaced by the text under "analyticsEndpoint" / "analyticsProjectKey" when the
-    // preferences hold one (an empty text turns sending off), and this program and system.
+    // preferences hold one (an empty text turns sending off), this program and system, and
+    // the sender beside the program (a build) or in Corvane's library folder (installed).
     static AnalyticsSettings fromBuild(const PreferencesStore& preferences);
 
     // The endpoint when events may travel to it: https anywhere, plain http only to this

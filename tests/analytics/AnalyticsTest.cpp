@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ QString projectKey() {
 }
 
 AnalyticsSettings settingsFor(const QString& endpoint, const QString& key = projectKey()) {
-    return {endpoint, key, QStringLiteral("1.4.2"), QStringLiteral("Test OS 12")};
+    return {endpoint, key, QStringLiteral("1.4.2"), QStringLiteral("Test OS 12"),
+            usageSenderFolders()};
 }
 
 QJsonObject bodyOf(const RecordedRequest& request) {
@@ -253,6 +255,29 @@ TEST(Analytics, NothingIsSentWithoutAUsableDestination) {
     if (remote) {
         EXPECT_TRUE(remote->requests().empty());
     }
+}
+
+TEST(Analytics, WithoutItsSenderModuleEventsAreLostWithOneWarning) {
+    Harness h;
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings.push_back(text);
+        });
+    AnalyticsSettings settings = settingsFor(h.server.url(kPath));
+    settings.senderFolders = {empty.path(), empty.filePath(QStringLiteral("missing"))};
+    Analytics analytics(h.preferences, h.clock, settings);
+    analytics.capture("corvane_first_launch", {});
+    analytics.capture("corvane_first_launch", {});
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.front().contains(empty.path())) << warnings.front().toStdString();
+    EXPECT_TRUE(h.sentEvents().empty());
 }
 
 TEST(Analytics, EventsWithValuesOtherThanTextIntegersAndBooleansAreDropped) {

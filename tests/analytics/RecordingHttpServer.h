@@ -4,12 +4,18 @@
 #include <QHostAddress>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 
 #include <functional>
 #include <vector>
 
 namespace corvane {
+
+// Where the built usage sender is, for the tests whose events must reach the server.
+inline QStringList usageSenderFolders() {
+    return {QStringLiteral(CORVANE_USAGE_SENDER_DIR)};
+}
 
 // One HTTP request as it arrived on the wire.
 struct RecordedRequest {

@@ -109,7 +109,8 @@ protected:
     RecordingHttpServer server;
     Analytics events{preferences, scheduler,
                      AnalyticsSettings{server.url(QStringLiteral("/i/v0/e/")), QString(47, u'k'),
-                                       QStringLiteral("1.0"), QStringLiteral("Test OS")}};
+                                       QStringLiteral("1.0"), QStringLiteral("Test OS"),
+                                       usageSenderFolders()}};
     FakeLoginItem loginItem;
     std::vector<std::string> picked;
     int closed = 0;
