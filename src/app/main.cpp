@@ -172,8 +172,8 @@ int main(int argc, char* argv[]) {
     if (claim == corvane::InstanceBus::Claim::Claimed)
         corvane::InstanceBus::publish(service);
     delegate.applicationDidFinishLaunching();
-    // Drawn once the bar is on its way to the screen: only Corvane's own windows (the
-    // settings, the onboarding) show it, and they take it when it comes.
+    // Only Corvane's own windows (the settings, the onboarding) show it, each drawing it
+    // as it is made.
     QApplication::setWindowIcon(corvane::AppIcon::icon());
     corvane::QuitOnSignals quitOnSignals;
     return QCoreApplication::exec();

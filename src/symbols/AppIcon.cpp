@@ -1,5 +1,6 @@
 #include "symbols/AppIcon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -11,21 +12,37 @@ static void initIconResources() {
 
 namespace corvane::AppIcon {
 
-QIcon icon() {
-    initIconResources();
-    // Drawn here rather than through an SVG icon engine, which is a plugin a desktop may
-    // not have installed.
-    QSvgRenderer renderer(QStringLiteral(":/icons/corvane.svg"));
-    QIcon result;
-    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(side, side);
+namespace {
+
+// Draws the icon at whatever size is asked, when it is asked: a window takes its sizes
+// as it is made, so nothing is drawn at start for windows that may never open. Drawn
+// here rather than through Qt's SVG icon engine, a plugin a desktop may not have.
+class SvgIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        QSvgRenderer(QStringLiteral(":/icons/corvane.svg")).render(painter, rect);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        result.addPixmap(pixmap);
+        paint(&painter, pixmap.rect(), mode, state);
+        return pixmap;
     }
-    return result;
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    }
+
+    QIconEngine* clone() const override { return new SvgIconEngine; }
+};
+
+} // namespace
+
+QIcon icon() {
+    initIconResources();
+    return QIcon(new SvgIconEngine);
 }
 
 } // namespace corvane::AppIcon

@@ -1,5 +1,7 @@
 #include "symbols/Symbol.h"
 
+#include "symbols/AppIcon.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -178,6 +180,22 @@ TEST(Symbol, FilledSymbolsAreDiscsWithTheirMarkCutOut) {
     }
     // An outlined circle for contrast, so that the measure itself is known to tell them apart.
     EXPECT_LT(insideCircle("minus.circle").first, 0.4);
+}
+
+// A window takes the icon at the sizes it names, a header at twice its size: each one
+// drawn at that size, filling most of it, never a scaled copy or an empty square.
+TEST(AppIcon, IsDrawnAtEverySizeAsked) {
+    const QIcon icon = AppIcon::icon();
+    ASSERT_FALSE(icon.availableSizes().isEmpty());
+    for (const QSize size : icon.availableSizes()) {
+        SCOPED_TRACE(size.width());
+        const QImage drawn = icon.pixmap(size).toImage();
+        ASSERT_EQ(drawn.size(), size);
+        EXPECT_GT(inkOf(drawn).bounds.width(), size.width() * 3 / 4);
+    }
+    const QPixmap header = icon.pixmap(QSize(40, 40), 2.0);
+    EXPECT_EQ(header.size(), QSize(80, 80));
+    EXPECT_EQ(header.deviceIndependentSize(), QSizeF(40, 40));
 }
 
 } // namespace
