@@ -19,6 +19,7 @@
 #include "platform/SystemLog.h"
 #include "platform/Workspace.h"
 #include "settings/SettingsWindow.h"
+#include "symbols/AppIcon.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -46,7 +47,7 @@ AppDelegate::AppDelegate(Platform platform, const AnalyticsSettings& analytics, 
           platform.workspace, platform.catalog, platform.accessibility, platform.preferences,
           platform.scheduler, platform.log, *m_analytics, kOwnBundleID}))
     , m_style(std::make_unique<DockStyle>(platform.preferences, platform.screens, true))
-    , m_prompts(platform.catalog)
+    , m_prompts(platform.catalog, AppIcon::icon())
     , m_hotKeys(platform.hotKeys, this)
     , m_settings(std::make_unique<SettingsWindow>(SettingsWindow::Services{
           *m_model, *m_style, m_prompts, m_platform, [this] { return desktopChecks(); }}))
@@ -127,6 +128,7 @@ void AppDelegate::checkForUpdates() {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Check for Updates"),
                                 QStringLiteral("Corvane is updated by your package manager."));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowIcon(AppIcon::icon());
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->show();
     box->raise();

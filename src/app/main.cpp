@@ -6,7 +6,6 @@
 #include "app/LinuxPlatform.h"
 #include "app/QuitOnSignals.h"
 #include "devrender/DevRender.h"
-#include "symbols/AppIcon.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -172,9 +171,6 @@ int main(int argc, char* argv[]) {
     if (claim == corvane::InstanceBus::Claim::Claimed)
         corvane::InstanceBus::publish(service);
     delegate.applicationDidFinishLaunching();
-    // Only Corvane's own windows (the settings, the onboarding) show it, each drawing it
-    // as it is made.
-    QApplication::setWindowIcon(corvane::AppIcon::icon());
     corvane::QuitOnSignals quitOnSignals;
     return QCoreApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "onboarding/OnboardingWindow.h"
 
+#include "symbols/AppIcon.h"
+
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QPointer>
@@ -17,6 +19,7 @@ void OnboardingWindow::show() {
         nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     window->setWindowTitle(QStringLiteral("Welcome to Corvane"));
+    window->setWindowIcon(AppIcon::icon());
     // The close action belongs to this window only: an older window's "Done" must not
     // close the one that replaced it.
     QPointer<QWidget> self = window.get();

@@ -29,9 +29,17 @@ QString trimmedOfSpacesAndTabs(const QString& text) {
     return text.sliced(begin, end - begin);
 }
 
+} // namespace
+
+Prompts::Prompts(const ApplicationCatalog& catalog, QIcon windowIcon, QWidget* parent)
+    : m_catalog(catalog)
+    , m_windowIcon(std::move(windowIcon))
+    , m_parent(parent) {}
+
 // Corvane has no window of its own in front when it asks, so without this the dialog could
 // open behind the window the user is working in and the call would seem to hang.
-int runInFront(QDialog& dialog) {
+int Prompts::runInFront(QDialog& dialog) const {
+    dialog.setWindowIcon(m_windowIcon);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Modality only takes effect when set before the window is shown.
     dialog.setWindowModality(Qt::ApplicationModal);
@@ -40,12 +48,6 @@ int runInFront(QDialog& dialog) {
     dialog.activateWindow();
     return dialog.exec();
 }
-
-} // namespace
-
-Prompts::Prompts(const ApplicationCatalog& catalog, QWidget* parent)
-    : m_catalog(catalog)
-    , m_parent(parent) {}
 
 std::optional<std::string> Prompts::text(const QString& title, const std::string& initial) const {
     QDialog dialog(m_parent);

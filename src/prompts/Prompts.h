@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace corvane {
@@ -17,7 +19,9 @@ class ApplicationCatalog;
 // for the answer and returns it; cancelling is an ordinary answer.
 class Prompts final {
 public:
-    explicit Prompts(const ApplicationCatalog& catalog, QWidget* parent = nullptr);
+    // The dialogs carry windowIcon in the desktop's window list and title bars.
+    explicit Prompts(const ApplicationCatalog& catalog, QIcon windowIcon = {},
+                     QWidget* parent = nullptr);
 
     // The entered text without leading and trailing spaces and tabs; nothing when cancelled
     // or when nothing else was entered.
@@ -28,7 +32,10 @@ public:
     bool confirm(const QString& title, const QString& detail) const;
 
 private:
+    int runInFront(QDialog& dialog) const;
+
     const ApplicationCatalog& m_catalog;
+    QIcon m_windowIcon;
     QWidget* m_parent;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "settings/SettingsForm.h"
+#include "symbols/AppIcon.h"
 #include "symbols/Symbol.h"
 
 #include <QBoxLayout>
@@ -23,6 +24,7 @@ constexpr QSize kContentSize(680, 520);
 bool askInFront(const QString& message, const QString& detail, const QString& button) {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Corvane"));
+    box.setWindowIcon(AppIcon::icon());
     box.setText(message);
     box.setInformativeText(detail);
     QPushButton* yes = box.addButton(button, QMessageBox::AcceptRole);
@@ -75,6 +77,7 @@ void SettingsWindow::makeWindowIfNeeded() {
                                                Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     QWidget& window = *m_window;
     window.setObjectName(QStringLiteral("settings"));
+    window.setWindowIcon(AppIcon::icon());
     auto* column = new QVBoxLayout(&window);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

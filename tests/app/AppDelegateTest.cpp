@@ -109,5 +109,19 @@ TEST_F(AppDelegateLaunch, TheOnboardingOpensOnTheFirstRunAndWhenTheSettingsAskFo
     EXPECT_TRUE(delegate->onboarding().window()->isVisible());
 }
 
+// Drawing the icon and handing it to the X server costs each window that carries it, and
+// only windows with a title bar show it.
+TEST_F(AppDelegateLaunch, OnlyCorvanesTitledWindowsCarryItsIcon) {
+    makeDelegate(std::nullopt).applicationDidFinishLaunching();
+    delegate->settings().show();
+    for (const QWidget* titled : {delegate->onboarding().window(), delegate->settings().window()}) {
+        ASSERT_NE(titled, nullptr);
+        EXPECT_FALSE(titled->windowIcon().isNull()) << titled->windowTitle().toStdString();
+    }
+    for (const QWidget* panel : {static_cast<QWidget*>(delegate->groupsHalf()),
+                                 static_cast<QWidget*>(delegate->appsHalf())})
+        EXPECT_TRUE(panel->windowIcon().isNull());
+}
+
 } // namespace
 } // namespace corvane
