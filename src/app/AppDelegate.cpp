@@ -63,13 +63,19 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_analytics->capture(QStringLiteral("corvane_first_launch"), {});
     m_settings->onShowOnboarding = [this] { m_onboarding->show(); };
     // Before the bar exists, so the first thing a new user sees is what the bar is for.
-    if (m_model->isFirstRun())
+    // It lists the running applications to start the groups with.
+    if (m_model->isFirstRun()) {
+        m_platform.workspace.readRunningApplications();
         m_onboarding->show();
+    }
     createPanels();
     showPanels();
     // What is on screen goes to the window manager now: it maps the panels while the rest
     // of the launch runs, all of which still ends before the event loop can take a key.
     m_platform.panels.sendPending();
+    // The bar is drawn only when the panels are mapped, by then with the running
+    // applications marked: the event loop has not run yet.
+    m_platform.workspace.readRunningApplications();
     // The bar sizes itself from the menu bar it hangs in, so a new screen setup (another
     // resolution, a panel added or moved) means measuring again and moving the panels.
     connect(&m_platform.screens, &ScreenService::screensChanged, this, [this] {

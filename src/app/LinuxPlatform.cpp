@@ -38,7 +38,8 @@ struct LinuxPlatform::X11Backends final : Backends {
         : connection(std::move(x))
         , preferences(SettingsPreferencesStore::defaultFilePath())
         , catalog(std::move(headStart))
-        , workspace(*connection, catalog, scheduler)
+        , workspace(*connection, catalog, scheduler, x11::X11Workspace::Role::Switcher,
+                    x11::X11Workspace::FirstRead::WhenAsked)
         , accessibility(workspace)
         , hotKeys(*connection)
         , panels(*connection)

@@ -54,6 +54,11 @@ public:
     };
     virtual WindowManager windowManager() const { return {{}, true}; }
 
+    // For a workspace made to leave its first look at the running applications until
+    // asked (so that a start puts its windows on screen first): takes that look now,
+    // announcing every application found as launched. Later calls do nothing.
+    virtual void readRunningApplications() {}
+
 signals:
     void applicationLaunched(const corvane::RunningApp& app);
     void applicationTerminated(const corvane::RunningApp& app);

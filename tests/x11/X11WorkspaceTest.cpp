@@ -238,6 +238,32 @@ TEST_F(X11WorkspaceTest, OpenActivatesARunningAppAndLaunchesAMissingOne) {
     kill(app("corvane-test-beta")->pid);
 }
 
+TEST_F(X11WorkspaceTest, AStartReadsTheWindowsWhenItAsksOrAtTheFirstEvent) {
+    const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
+    for (const bool byEvent : {false, true}) {
+        SCOPED_TRACE(byEvent ? "first event" : "asked");
+        X11Workspace started(*m_x, *m_catalog, m_scheduler, X11Workspace::Role::Observer,
+                             X11Workspace::FirstRead::WhenAsked);
+        QSignalSpy launched(&started, &Workspace::applicationLaunched);
+        EXPECT_TRUE(started.runningApplications().empty());
+        if (byEvent) {
+            const xcb_atom_t nudge = m_x->intern("CORVANE_TEST_NUDGE");
+            xcb_change_property(m_x->get(), XCB_PROP_MODE_REPLACE, m_x->root(), nudge,
+                                XCB_ATOM_CARDINAL, 32, 1, &nudge);
+            m_x->flush();
+            ASSERT_TRUE(waitFor([&] { return launched.count() > 0; }));
+        } else {
+            started.readRunningApplications();
+        }
+        ASSERT_EQ(launched.count(), 1);
+        EXPECT_EQ(launched.at(0).at(0).value<RunningApp>().id, alpha.id);
+        started.readRunningApplications();
+        settle();
+        EXPECT_EQ(launched.count(), 1) << "read once";
+        EXPECT_EQ(started.runningApplications().size(), 1u);
+    }
+}
+
 TEST_F(X11WorkspaceTest, AWindowKilledMidHideIsNoError) {
     const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
     EXPECT_TRUE(m_workspace->hide(alpha));

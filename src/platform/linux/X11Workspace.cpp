@@ -100,7 +100,7 @@ struct X11Workspace::PendingOpen {
 };
 
 X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationCatalog& catalog,
-                           Scheduler& scheduler, Role role, QObject* parent)
+                           Scheduler& scheduler, Role role, FirstRead firstRead, QObject* parent)
     : Workspace(parent)
     , m_x(connection)
     , m_catalog(catalog)
@@ -132,6 +132,15 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
     // should be putting Corvane's bar on screen.
     if (role == Role::Switcher)
         m_scheduler.soon(this, [this] { probeWindowManager(); });
+    m_firstReadPending = true;
+    if (firstRead == FirstRead::AtConstruction)
+        readRunningApplications();
+}
+
+void X11Workspace::readRunningApplications() {
+    if (!m_firstReadPending)
+        return;
+    m_firstReadPending = false;
     refreshClientList();
     refreshActiveWindow();
 }
@@ -188,6 +197,9 @@ void X11Workspace::rebuildMatcher() {
 }
 
 void X11Workspace::onEvent(const xcb_generic_event_t* event) {
+    // Before anything else can act on it (a shortcut's switch, a window's change), the
+    // state the event changes must be known.
+    readRunningApplications();
     if (event->response_type != XCB_PROPERTY_NOTIFY)
         return;
     const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);

@@ -35,9 +35,14 @@ public:
     // run left withdrawn; an observer (`corvane --apps`) only looks, and changes nothing
     // on screen or on disk.
     enum class Role { Switcher, Observer };
+    // Reading 50 windows and their processes takes a start several milliseconds that the
+    // window manager could spend mapping the bar: a start has it wait until asked
+    // (readRunningApplications()) or until the first X event arrives, whichever is first.
+    enum class FirstRead { AtConstruction, WhenAsked };
 
     X11Workspace(X11Connection& connection, const xdg::XdgApplicationCatalog& catalog,
-                 Scheduler& scheduler, Role role = Role::Switcher, QObject* parent = nullptr);
+                 Scheduler& scheduler, Role role = Role::Switcher,
+                 FirstRead firstRead = FirstRead::AtConstruction, QObject* parent = nullptr);
     ~X11Workspace() override;
 
     // How one window was seen, for `corvane --apps`.
@@ -79,6 +84,7 @@ public:
     bool isTerminated(const RunningApp& app) const override;
     std::set<qint64> pidsWithWindowsOnScreen() const override;
     void open(const InstalledApp& app, Completion completion) override;
+    void readRunningApplications() override;
 
 private:
     struct Window;
@@ -117,6 +123,7 @@ private:
     quint64 m_activationCounter = 0;
     xcb_window_t m_activeWindow = 0;
     bool m_hasXRes = false;
+    bool m_firstReadPending = false;
     std::optional<bool> m_windowManagerAnswered;
 };
 
