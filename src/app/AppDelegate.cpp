@@ -73,9 +73,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     // What is on screen goes to the window manager now: it maps the panels while the rest
     // of the launch runs, all of which still ends before the event loop can take a key.
     m_platform.panels.sendPending();
-    // The bar is drawn only when the panels are mapped, by then with the running
-    // applications marked: the event loop has not run yet.
-    m_platform.workspace.readRunningApplications();
     // The bar sizes itself from the menu bar it hangs in, so a new screen setup (another
     // resolution, a panel added or moved) means measuring again and moving the panels.
     connect(&m_platform.screens, &ScreenService::screensChanged, this, [this] {
@@ -88,6 +85,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     createStatusItem();
     applyShortcuts();
     followStyle();
+    // Last: reading 50 windows' properties right after the panels went out would hold up
+    // the X server while the window manager maps them. The bar, drawn once they are mapped
+    // and the event loop runs, marks the running applications all the same.
+    m_platform.workspace.readRunningApplications();
     m_platform.log.write(
         SystemLog::Level::Info, QStringLiteral("launch"),
         QStringLiteral("Corvane is running with %1 groups").arg(m_model->groups().size()));
