@@ -19,7 +19,10 @@ BarRootView::BarRootView(BarContext& bar, QWidget* parent)
     DockModel& model = bar.model;
     DockStyle& style = bar.style;
     connect(&model, &DockModel::groupsChanged, this, &BarRootView::requestRebuild);
-    connect(&model, &DockModel::activeIDChanged, this, &BarRootView::requestRebuild);
+    connect(&model, &DockModel::activeIDChanged, this, [this] {
+        if (rebuildsOnSwitch())
+            requestRebuild();
+    });
     connect(&model, &DockModel::runningChanged, this, &BarRootView::requestRebuild);
     connect(&bar.catalog, &ApplicationCatalog::changed, this, &BarRootView::requestRebuild);
     // The choices and sizes every bar view and its items read; the halves add their own.

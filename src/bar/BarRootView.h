@@ -32,6 +32,9 @@ public:
 protected:
     // Replaces the content; `content` is the fresh container to fill.
     virtual void build(QWidget& content) = 0;
+    // Whether a switch to another group changes what the view holds; group pills show
+    // which group is active by themselves.
+    virtual bool rebuildsOnSwitch() const { return true; }
     // The root layout that holds the content container, for margins and alignment.
     QBoxLayout& rootLayout() { return *m_rootLayout; }
     BarContext& bar() const { return m_bar; }

@@ -9,6 +9,7 @@
 #include "prompts/Prompts.h"
 #include "symbols/Symbol.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
@@ -57,6 +58,17 @@ GroupPill::GroupPill(BarContext& bar, AppGroup group, std::optional<QString> sho
     setAccessibleName(name);
 
     DockModel& model = bar.model;
+    connect(&model, &DockModel::activeIDChanged, this, [this, &model] {
+        const bool active = model.activeID() == m_group.id;
+        if (active == m_isActive)
+            return;
+        m_isActive = active;
+        update();
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    });
     DockDropDelegate::install(
         *this, bar.catalog, bar, [&model, target = m_group](const DragItem& item) {
             if (const auto* dragged = std::get_if<DragItem::Group>(&item.value))

@@ -51,7 +51,8 @@ protected:
 
 private:
     // Where each part of the pill goes, worked out once: the pill is rebuilt, not
-    // changed, when anything it shows changes.
+    // changed, when anything it shows changes, except whether its group is active (which
+    // changes no part's place, only the colours).
     struct Layout {
         QSizeF size;
         qreal symbolSize = 0;

@@ -104,6 +104,12 @@ void MenuBarHalf::build(QWidget& content) {
         rootLayout().setContentsMargins(towardsNotch, 0, kSideMargin, 0);
 }
 
+bool MenuBarHalf::rebuildsOnSwitch() const {
+    // Unfolded, the groups half holds the same pills whichever group is active: rebuilding
+    // them at every switch would only churn memory.
+    return m_side == Side::Apps || isFolded();
+}
+
 QSize MenuBarHalf::sizeHint() const {
     if (m_empty)
         return {0, 0};

@@ -24,6 +24,7 @@ public:
 
 protected:
     void build(QWidget& content) override;
+    bool rebuildsOnSwitch() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

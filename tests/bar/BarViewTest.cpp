@@ -219,6 +219,34 @@ TEST_F(BarViews, FoldedHalvesShowOnlyTheCurrentSymbol) {
     EXPECT_GT(apps.width(), 0);
 }
 
+TEST_F(BarViews, ASwitchRepaintsTheUnfoldedGroupsHalfInPlaceAndRefillsTheApps) {
+    start({group("Work", {"mail"}), group("Personal", {"music"}), group("Play", {"chat"})});
+    style->setEdge(DockEdge::Top);
+    MenuBarHalf groups(MenuBarHalf::Side::Groups, *bar);
+    MenuBarHalf apps(MenuBarHalf::Side::Apps, *bar);
+    const auto pills = children<GroupPill>(groups);
+    ASSERT_EQ(pills.size(), 3u);
+
+    model->select(1);
+    settle();
+    EXPECT_EQ(children<GroupPill>(groups), pills) << "the same pills, not new ones";
+    EXPECT_FALSE(pills[0]->isActive());
+    EXPECT_TRUE(pills[1]->isActive());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(pills[1])->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(pills[0])->state().selected);
+    ASSERT_EQ(children<AppTile>(apps).size(), 1u);
+    EXPECT_EQ(children<AppTile>(apps)[0]->app().id, "music");
+
+    // Folded, the half shows the active group's symbol alone, so a switch changes it.
+    style->setMenuBarFold(MenuBarFold::Always);
+    settle();
+    model->select(2);
+    settle();
+    const auto items = children<QWidget>(groups);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back()->accessibleName(), QStringLiteral("Play"));
+}
+
 TEST_F(BarViews, AnEdgeBarLongerThanTheScreenScrollsWithinIt) {
     start({crowded(catalog, "Many", 31), group("Work", {"mail"})});
     qreal room = 1280;
