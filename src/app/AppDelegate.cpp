@@ -85,9 +85,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     createStatusItem();
     applyShortcuts();
     followStyle();
-    // Last: reading 50 windows' properties right after the panels went out would hold up
-    // the X server while the window manager maps them. The bar, drawn once they are mapped
-    // and the event loop runs, marks the running applications all the same.
+    // Last: nothing before needs the running applications, and the bar, drawn once its
+    // panels are mapped and the event loop runs, marks them all the same. Read earlier,
+    // they would hold up the panels' way to the window manager by several milliseconds.
     m_platform.workspace.readRunningApplications();
     m_platform.log.write(
         SystemLog::Level::Info, QStringLiteral("launch"),

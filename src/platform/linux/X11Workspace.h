@@ -35,8 +35,8 @@ public:
     // run left withdrawn; an observer (`corvane --apps`) only looks, and changes nothing
     // on screen or on disk.
     enum class Role { Switcher, Observer };
-    // Reading 50 windows and their processes takes a start several milliseconds that the
-    // window manager could spend mapping the bar: a start has it wait until asked
+    // Reading every window and its process takes several milliseconds that a start would
+    // rather spend putting its bar on screen: a start has the reading wait until asked
     // (readRunningApplications()) or until the first X event arrives, whichever is first.
     enum class FirstRead { AtConstruction, WhenAsked };
 
