@@ -282,17 +282,38 @@ protected:
     // The tray icon: a window of Corvane's own, embedded in the tray, the one on screen
     // that the window manager does not manage (the bar's panels are managed). Empty when
     // there is none.
-    QString trayIcon() {
+    // Corvane's viewable windows that no window manager frames: its tray icon, its menus.
+    QStringList unmanagedWindows() {
         spawn(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
                                           QStringLiteral("^corvane$")});
         m_clients.back()->waitForFinished(5000);
-        const QStringList found =
-            QString::fromUtf8(m_clients.back()->readAllStandardOutput()).split('\n');
-        for (const QString& window : found) {
+        QStringList unmanaged;
+        for (const QString& window :
+             QString::fromUtf8(m_clients.back()->readAllStandardOutput()).split('\n')) {
             if (!window.isEmpty() && !isManaged(window.toUInt()) && viewable(window.toUInt()))
-                return window;
+                unmanaged.append(window);
         }
-        return {};
+        return unmanaged;
+    }
+
+    QString trayIcon() {
+        const QStringList unmanaged = unmanagedWindows();
+        return unmanaged.isEmpty() ? QString() : unmanaged.front();
+    }
+
+    // Clicks the tray icon and waits for its menu, a new window each time it opens: keys
+    // pressed before it shows would go nowhere.
+    void openTrayMenu(const QString& icon) {
+        const QStringList before = unmanagedWindows();
+        spawn(QStringLiteral("xdotool"),
+              {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("4"),
+               QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
+        m_clients.back()->waitForFinished(5000);
+        EXPECT_TRUE(waitFor([&] {
+            const QStringList now = unmanagedWindows();
+            return std::any_of(now.begin(), now.end(),
+                               [&](const QString& window) { return !before.contains(window); });
+        })) << "the tray menu did not open";
     }
 
     std::string screenState() {
@@ -371,10 +392,7 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
 
     QString icon;
     ASSERT_TRUE(waitFor([&] { return !(icon = trayIcon()).isEmpty(); }));
-    spawn(QStringLiteral("xdotool"),
-          {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("4"),
-           QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
-    m_clients.back()->waitForFinished(5000);
+    openTrayMenu(icon);
     // The menu lists First, then Second: choose the second.
     press("Down");
     press("Down");
@@ -383,10 +401,7 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
 
     // First, Second, "New Group…", "Settings…", "Check for Updates…", "Quit Corvane".
     const auto choose = [&](int item) {
-        spawn(QStringLiteral("xdotool"),
-              {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("4"),
-               QStringLiteral("4"), QStringLiteral("click"), QStringLiteral("1")});
-        m_clients.back()->waitForFinished(5000);
+        openTrayMenu(icon);
         for (int i = 0; i < item; ++i)
             press("Down");
         press("Return");
