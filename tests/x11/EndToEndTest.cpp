@@ -279,9 +279,6 @@ protected:
             .copy();
     }
 
-    // The tray icon: a window of Corvane's own, embedded in the tray, the one on screen
-    // that the window manager does not manage (the bar's panels are managed). Empty when
-    // there is none.
     // Corvane's viewable windows that no window manager frames: its tray icon, its menus.
     QStringList unmanagedWindows() {
         spawn(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
@@ -296,6 +293,9 @@ protected:
         return unmanaged;
     }
 
+    // The tray icon: a window of Corvane's own, embedded in the tray, the first one on
+    // screen that the window manager does not manage (the bar's panels are managed). Empty
+    // when there is none.
     QString trayIcon() {
         const QStringList unmanaged = unmanagedWindows();
         return unmanaged.isEmpty() ? QString() : unmanaged.front();
