@@ -87,7 +87,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     followStyle();
     // Last: nothing before needs the running applications, and the bar, drawn once its
     // panels are mapped and the event loop runs, marks them all the same. Read earlier,
-    // they would hold up the panels' way to the window manager by several milliseconds.
+    // they would put about 5 ms of the main thread before the panels go out.
     m_platform.workspace.readRunningApplications();
     m_platform.log.write(
         SystemLog::Level::Info, QStringLiteral("launch"),
