@@ -7,6 +7,8 @@
 
 #include <QBoxLayout>
 
+#include <algorithm>
+
 namespace corvane {
 
 BarRootView::BarRootView(BarContext& bar, QWidget* parent)
@@ -20,8 +22,8 @@ BarRootView::BarRootView(BarContext& bar, QWidget* parent)
     DockStyle& style = bar.style;
     connect(&model, &DockModel::groupsChanged, this, &BarRootView::requestRebuild);
     connect(&model, &DockModel::activeIDChanged, this, [this] {
-        if (rebuildsOnSwitch())
-            requestRebuild();
+        if (onSwitch() != OnSwitch::Nothing)
+            scheduleRefresh();
     });
     connect(&model, &DockModel::runningChanged, this, &BarRootView::requestRebuild);
     connect(&bar.catalog, &ApplicationCatalog::changed, this, &BarRootView::requestRebuild);
@@ -36,7 +38,7 @@ BarRootView::BarRootView(BarContext& bar, QWidget* parent)
     connect(&style, &DockStyle::namesShownByDefaultChanged, this, &BarRootView::requestRebuild);
     connect(&bar, &BarContext::dragEnded, this, [this] {
         if (m_rebuildPending)
-            rebuildNow();
+            refresh();
     });
 }
 
@@ -46,6 +48,16 @@ void BarRootView::setTranslucent(bool translucent) {
 }
 
 void BarRootView::requestRebuild() {
+    m_outdated = true;
+    scheduleRefresh();
+}
+
+void BarRootView::rebuildNow() {
+    m_outdated = true;
+    refresh();
+}
+
+void BarRootView::scheduleRefresh() {
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
@@ -55,21 +67,41 @@ void BarRootView::requestRebuild() {
             // The drag's source is one of this view's items: rebuilding now would delete it
             // under the drag. The end of the drag rebuilds instead.
             if (m_rebuildPending && !m_bar.isDragging())
-                rebuildNow();
+                refresh();
         },
         Qt::QueuedConnection);
 }
 
-void BarRootView::rebuildNow() {
+void BarRootView::refresh() {
     m_rebuildPending = false;
+    // Deleted later, never at once: a handler of one of its items may still be on the stack.
+    const auto retire = [](QWidget* content) { content->deleteLater(); };
     if (m_content) {
-        // Deleted later: a handler of one of its items may still be on the stack.
         m_content->hide();
         m_rootLayout->removeWidget(m_content);
-        m_content->deleteLater();
+        if (onSwitch() == OnSwitch::ShowGroupsOwn && !m_outdated)
+            m_kept.emplace_back(m_contentGroup, m_content);
+        else
+            retire(m_content);
     }
-    m_content = new QWidget(this);
-    build(*m_content);
+    if (m_outdated) {
+        for (const auto& [group, content] : m_kept)
+            retire(content);
+        m_kept.clear();
+        m_outdated = false;
+    }
+
+    m_contentGroup = m_bar.model.activeID();
+    const auto kept = std::find_if(m_kept.begin(), m_kept.end(), [this](const auto& entry) {
+        return entry.first == m_contentGroup;
+    });
+    if (kept != m_kept.end()) {
+        m_content = kept->second;
+        m_kept.erase(kept);
+    } else {
+        m_content = new QWidget(this);
+        build(*m_content);
+    }
     m_rootLayout->addWidget(m_content, 0, Qt::AlignCenter);
     m_content->show();
     // The view is exactly as large as its content: the panel takes this size.

@@ -1,7 +1,16 @@
 #pragma once
 
+// moc 6.4 cannot parse the C++20 concepts this pulls in, and needs none of it.
+#ifndef Q_MOC_RUN
+#include "core/Uuid.h"
+#endif
+
 #include <QPainterPath>
 #include <QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QBoxLayout;
 
@@ -30,19 +39,39 @@ public:
     void requestRebuild();
 
 protected:
+    // What a switch to another group does to the view.
+    enum class OnSwitch {
+        // Its items change with the group in ways only a new build shows.
+        Rebuild,
+        // Its items show which group is active by themselves.
+        Nothing,
+        // Its items are the active group's own: each group's are built once and kept,
+        // hidden, until anything but the active group changes. Switching back and forth
+        // then allocates nothing.
+        ShowGroupsOwn,
+    };
+
     // Replaces the content; `content` is the fresh container to fill.
     virtual void build(QWidget& content) = 0;
-    // Whether a switch to another group changes what the view holds; group pills show
-    // which group is active by themselves.
-    virtual bool rebuildsOnSwitch() const { return true; }
+    virtual OnSwitch onSwitch() const { return OnSwitch::Rebuild; }
     // The root layout that holds the content container, for margins and alignment.
     QBoxLayout& rootLayout() { return *m_rootLayout; }
     BarContext& bar() const { return m_bar; }
 
 private:
+    // Shows the active group's content: a kept one, or a new build.
+    void refresh();
+    void scheduleRefresh();
+
     BarContext& m_bar;
     QBoxLayout* m_rootLayout;
     QWidget* m_content = nullptr;
+    // The group `m_content` was built for.
+    std::optional<Uuid> m_contentGroup;
+    // Other groups' contents, hidden (`OnSwitch::ShowGroupsOwn`).
+    std::vector<std::pair<std::optional<Uuid>, QWidget*>> m_kept;
+    // Something besides the active group changed: no content built so far is current.
+    bool m_outdated = false;
     bool m_rebuildPending = false;
     bool m_translucent = true;
 };

@@ -104,10 +104,13 @@ void MenuBarHalf::build(QWidget& content) {
         rootLayout().setContentsMargins(towardsNotch, 0, kSideMargin, 0);
 }
 
-bool MenuBarHalf::rebuildsOnSwitch() const {
-    // Unfolded, the groups half holds the same pills whichever group is active: rebuilding
-    // them at every switch would only churn memory.
-    return m_side == Side::Apps || isFolded();
+BarRootView::OnSwitch MenuBarHalf::onSwitch() const {
+    // Unfolded, the groups half holds the same pills whichever group is active; the rest
+    // shows the active group's own items (its apps, its symbol). Neither is rebuilt at
+    // every switch: that would only churn memory.
+    if (m_side == Side::Groups && !isFolded())
+        return OnSwitch::Nothing;
+    return OnSwitch::ShowGroupsOwn;
 }
 
 QSize MenuBarHalf::sizeHint() const {

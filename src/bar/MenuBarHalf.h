@@ -24,7 +24,7 @@ public:
 
 protected:
     void build(QWidget& content) override;
-    bool rebuildsOnSwitch() const override;
+    OnSwitch onSwitch() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -219,7 +219,7 @@ TEST_F(BarViews, FoldedHalvesShowOnlyTheCurrentSymbol) {
     EXPECT_GT(apps.width(), 0);
 }
 
-TEST_F(BarViews, ASwitchRepaintsTheUnfoldedGroupsHalfInPlaceAndRefillsTheApps) {
+TEST_F(BarViews, ASwitchRepaintsThePillsInPlaceAndShowsEachGroupsOwnApps) {
     start({group("Work", {"mail"}), group("Personal", {"music"}), group("Play", {"chat"})});
     style->setEdge(DockEdge::Top);
     MenuBarHalf groups(MenuBarHalf::Side::Groups, *bar);
@@ -235,7 +235,29 @@ TEST_F(BarViews, ASwitchRepaintsTheUnfoldedGroupsHalfInPlaceAndRefillsTheApps) {
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(pills[1])->state().selected);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(pills[0])->state().selected);
     ASSERT_EQ(children<AppTile>(apps).size(), 1u);
-    EXPECT_EQ(children<AppTile>(apps)[0]->app().id, "music");
+    AppTile* music = children<AppTile>(apps)[0];
+    EXPECT_EQ(music->app().id, "music");
+    EXPECT_FALSE(music->app().isRunning);
+
+    // Each group's tiles are made once: coming back shows the same ones...
+    model->select(0);
+    settle();
+    ASSERT_EQ(children<AppTile>(apps).size(), 1u);
+    EXPECT_EQ(children<AppTile>(apps)[0]->app().id, "mail");
+    model->select(1);
+    settle();
+    EXPECT_EQ(children<AppTile>(apps), std::vector{music});
+    // ...until anything else changes: then every group's tiles show it.
+    workspace.launch("music");
+    workspace.launch("mail");
+    settle();
+    ASSERT_EQ(children<AppTile>(apps).size(), 1u);
+    EXPECT_TRUE(children<AppTile>(apps)[0]->app().isRunning);
+    model->select(0);
+    settle();
+    ASSERT_EQ(children<AppTile>(apps).size(), 1u);
+    EXPECT_EQ(children<AppTile>(apps)[0]->app().id, "mail");
+    EXPECT_TRUE(children<AppTile>(apps)[0]->app().isRunning);
 
     // Folded, the half shows the active group's symbol alone, so a switch changes it.
     style->setMenuBarFold(MenuBarFold::Always);
