@@ -50,16 +50,15 @@ WindowManagerProbe::WindowManagerProbe(X11Connection& connection, Scheduler& sch
     putProperty(c, m_window, atoms.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
     putProperty(c, m_window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32, 1,
                 &atoms.netWmWindowTypeNormal);
-    const xcb_atom_t states[] = {atoms.netWmStateSkipTaskbar,
-                                 m_x.intern("_NET_WM_STATE_SKIP_PAGER")};
+    const xcb_atom_t states[] = {atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager};
     putProperty(c, m_window, atoms.netWmState, XCB_ATOM_ATOM, 32, 2, states);
     const quint32 userTime = 0;
-    putProperty(c, m_window, m_x.intern("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &userTime);
+    putProperty(c, m_window, atoms.netWmUserTime, XCB_ATOM_CARDINAL, 32, 1, &userTime);
     // WM_HINTS: flags InputHint | StateHint, input false, initial state normal.
     const quint32 hints[9] = {1 | 2, 0, kNormalState, 0, 0, 0, 0, 0, 0};
     putProperty(c, m_window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
     // _MOTIF_WM_HINTS: flags "decorations", decorations none.
-    const xcb_atom_t motif = m_x.intern("_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = atoms.motifWmHints;
     const quint32 motifHints[5] = {2, 0, 0, 0, 0};
     putProperty(c, m_window, motif, motif, 32, 5, motifHints);
 

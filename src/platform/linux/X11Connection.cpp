@@ -3,6 +3,9 @@
 #include "platform/linux/X11Properties.h"
 
 #include <QSocketNotifier>
+#include <xcb/res.h>
+#include <xcb/xfixes.h>
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +34,10 @@ X11Connection::X11Connection(xcb_connection_t* connection, int screen, std::stri
     for (int i = 0; i < screen && it.rem > 0; ++i)
         xcb_screen_next(&it);
     m_root = it.data->root;
+    // The extensions the services on this connection use, asked for now so that their
+    // answers come back with the atoms': one wait at start instead of one per extension.
+    for (xcb_extension_t* extension : {&xcb_res_id, &xcb_xfixes_id, &xcb_input_id})
+        xcb_prefetch_extension_data(connection, extension);
     internAtoms();
 
     // Root properties tell of windows appearing and going (_NET_CLIENT_LIST) and of
@@ -85,16 +92,28 @@ void X11Connection::internAtoms() {
         {&Atoms::corvaneTimestamp, "_CORVANE_TIMESTAMP"},
         {&Atoms::corvaneHidden, "_CORVANE_HIDDEN"},
         {&Atoms::netSupported, "_NET_SUPPORTED"},
+        {&Atoms::netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+        {&Atoms::netWmStateSkipPager, "_NET_WM_STATE_SKIP_PAGER"},
+        {&Atoms::netWmStateAbove, "_NET_WM_STATE_ABOVE"},
+        {&Atoms::netWmUserTime, "_NET_WM_USER_TIME"},
+        {&Atoms::motifWmHints, "_MOTIF_WM_HINTS"},
+        {&Atoms::kdeNetWmBlurBehindRegion, "_KDE_NET_WM_BLUR_BEHIND_REGION"},
+    };
+    const auto request = [this](const std::string& name) {
+        return xcb_intern_atom(m_connection, 0, static_cast<quint16>(name.size()), name.data());
+    };
+    const auto answer = [this](xcb_intern_atom_cookie_t cookie) {
+        const auto atom = reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+        return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     };
     // Send every request before reading any reply: one round trip for all of them.
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [member, name] : kNames)
-        cookies.push_back(
-            xcb_intern_atom(m_connection, 0, static_cast<quint16>(std::strlen(name)), name));
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        auto answer = reply(xcb_intern_atom_reply(m_connection, cookies[i], nullptr));
-        m_atoms.*(kNames[i].first) = answer ? answer->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+        cookies.push_back(request(name));
+    const auto compositor = request("_NET_WM_CM_S" + std::to_string(m_screenNumber));
+    for (std::size_t i = 0; i < cookies.size(); ++i)
+        m_atoms.*(kNames[i].first) = answer(cookies[i]);
+    m_atoms.netWmCmScreen = answer(compositor);
 }
 
 void X11Connection::sendToRoot(xcb_window_t window, xcb_atom_t type,

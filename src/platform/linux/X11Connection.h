@@ -30,7 +30,10 @@ struct Atoms {
         netWmWindowTypeDialog, netWmWindowTypeDock, netWmWindowTypeDesktop, netWmWindowTypeSplash,
         netWmWindowTypeUtility, netWmWindowTypeToolbar, netWmWindowTypeMenu, wmState, wmChangeState,
         wmClientLeader, utf8String, gtkApplicationId, kdeNetWmDesktopFile, corvaneTimestamp,
-        corvaneHidden, netSupported;
+        corvaneHidden, netSupported, netSupportingWmCheck, netWmStateSkipPager, netWmStateAbove,
+        netWmUserTime, motifWmHints, kdeNetWmBlurBehindRegion;
+    // _NET_WM_CM_S<screen>: owned by the compositor of Corvane's screen, if one runs.
+    xcb_atom_t netWmCmScreen;
 };
 
 // Corvane's own connection to the X server. Its event mask on any window is its own, so

@@ -18,29 +18,26 @@ constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 } // namespace
 
 X11PanelWindows::X11PanelWindows(X11Connection& connection)
-    : m_connection(connection)
-    , m_compositorSelection(
-          connection.intern(("_NET_WM_CM_S" + std::to_string(connection.screenNumber())).c_str()))
-    , m_skipPager(connection.intern("_NET_WM_STATE_SKIP_PAGER"))
-    , m_above(connection.intern("_NET_WM_STATE_ABOVE"))
-    , m_blurBehind(connection.intern("_KDE_NET_WM_BLUR_BEHIND_REGION")) {
+    : m_connection(connection) {
     connect(&connection, &X11Connection::event, this, &X11PanelWindows::onEvent);
-    m_translucent = translucencyAvailable();
     // Compositors start and stop while Corvane runs (a session starting up, a user
     // switching compositing off): XFixes reports each change of the selection's owner.
+    // Asked for before the owner is read, so that no change falls between the two.
     xcb_connection_t* c = connection.get();
+    const xcb_atom_t selection = connection.atoms().netWmCmScreen;
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
-    if (!xfixes || !xfixes->present || m_compositorSelection == XCB_ATOM_NONE)
-        return;
-    reply(xcb_xfixes_query_version_reply(
-        c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
-        nullptr));
-    m_selectionNotify = static_cast<quint8>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
-    xcb_xfixes_select_selection_input(c, connection.root(), m_compositorSelection,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    connection.flush();
+    if (xfixes && xfixes->present && selection != XCB_ATOM_NONE) {
+        reply(xcb_xfixes_query_version_reply(
+            c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+            nullptr));
+        m_selectionNotify = static_cast<quint8>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+        xcb_xfixes_select_selection_input(
+            c, connection.root(), selection,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    }
+    m_translucent = compositorRunning();
 }
 
 void X11PanelWindows::onEvent(const xcb_generic_event_t* event) {
@@ -50,7 +47,7 @@ void X11PanelWindows::onEvent(const xcb_generic_event_t* event) {
     }
     if (m_selectionNotify == 0 || event->response_type != m_selectionNotify)
         return;
-    const bool translucent = translucencyAvailable();
+    const bool translucent = compositorRunning();
     if (translucent == m_translucent)
         return;
     m_translucent = translucent;
@@ -71,14 +68,15 @@ void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
                         1, &kAllDesktops);
     // Set before the first map, window managers take these as the initial state. Qt may
     // replace the states when it maps the window: onMapped() asks again.
-    const std::array<xcb_atom_t, 3> states{atoms.netWmStateSkipTaskbar, m_skipPager, m_above};
+    const std::array<xcb_atom_t, 3> states{atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager,
+                                           atoms.netWmStateAbove};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmState, XCB_ATOM_ATOM, 32,
                         static_cast<quint32>(states.size()), states.data());
     // Compositors that blur what lies behind a window (KWin) frost the bar; others
     // ignore the hint. An empty region means the whole window.
-    if (m_blurBehind != XCB_ATOM_NONE)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, m_blurBehind, XCB_ATOM_CARDINAL, 32,
-                            0, nullptr);
+    if (atoms.kdeNetWmBlurBehindRegion != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.kdeNetWmBlurBehindRegion,
+                            XCB_ATOM_CARDINAL, 32, 0, nullptr);
     // Corvane's connection hears of the window being mapped, whatever Qt's selects.
     const quint32 structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &structure);
@@ -95,9 +93,10 @@ void X11PanelWindows::onMapped(xcb_window_t window) {
     // Source 2: a pager-like tool acting on the user's behalf, which window managers obey.
     constexpr quint32 kSource = 2;
     m_connection.sendToRoot(window, atoms.netWmDesktop, {kAllDesktops, kSource, 0, 0, 0});
-    m_connection.sendToRoot(window, atoms.netWmState,
-                            {kAdd, atoms.netWmStateSkipTaskbar, m_skipPager, kSource, 0});
-    m_connection.sendToRoot(window, atoms.netWmState, {kAdd, m_above, 0, kSource, 0});
+    m_connection.sendToRoot(
+        window, atoms.netWmState,
+        {kAdd, atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager, kSource, 0});
+    m_connection.sendToRoot(window, atoms.netWmState, {kAdd, atoms.netWmStateAbove, 0, kSource, 0});
     m_connection.flush();
 }
 
@@ -109,11 +108,17 @@ void X11PanelWindows::sendPending() {
 }
 
 bool X11PanelWindows::translucencyAvailable() const {
-    if (m_compositorSelection == XCB_ATOM_NONE)
+    // With XFixes every change of the owner is heard of: no need to ask the server.
+    return m_selectionNotify != 0 ? m_translucent : compositorRunning();
+}
+
+bool X11PanelWindows::compositorRunning() const {
+    const xcb_atom_t selection = m_connection.atoms().netWmCmScreen;
+    if (selection == XCB_ATOM_NONE)
         return false;
     xcb_connection_t* c = m_connection.get();
-    const auto owner = reply(xcb_get_selection_owner_reply(
-        c, xcb_get_selection_owner(c, m_compositorSelection), nullptr));
+    const auto owner =
+        reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 

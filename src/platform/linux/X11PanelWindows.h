@@ -18,7 +18,6 @@ public:
     explicit X11PanelWindows(X11Connection& connection);
 
     void preparePanel(QWidget& panel, Level level) override;
-    // A compositor announces itself by owning the _NET_WM_CM_S<screen> selection.
     bool translucencyAvailable() const override;
     void sendPending() override;
 
@@ -27,16 +26,16 @@ private:
     // map a window: once it is mapped, the panel asks again, as EWMH has clients do.
     void onMapped(xcb_window_t window);
     void onEvent(const xcb_generic_event_t* event);
+    // A compositor announces itself by owning the _NET_WM_CM_S<screen> selection (one
+    // round trip).
+    bool compositorRunning() const;
 
     X11Connection& m_connection;
     std::set<xcb_window_t> m_panels;
     // The XFixes event that reports a new or vanished compositor; 0 without XFixes.
     quint8 m_selectionNotify = 0;
+    // Whether a compositor runs, as XFixes last told.
     bool m_translucent = false;
-    xcb_atom_t m_compositorSelection;
-    xcb_atom_t m_skipPager;
-    xcb_atom_t m_above;
-    xcb_atom_t m_blurBehind;
 };
 
 } // namespace corvane::x11

@@ -169,8 +169,7 @@ X11Workspace::~X11Workspace() = default;
 
 Workspace::WindowManager X11Workspace::windowManager() const {
     // EWMH: the window manager names itself on a window of its own that root points to.
-    const auto check =
-        m_x.cardinals(m_x.root(), m_x.intern("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    const auto check = m_x.cardinals(m_x.root(), m_x.atoms().netSupportingWmCheck, XCB_ATOM_WINDOW);
     QString name;
     if (!check.empty()) {
         auto property = reply(xcb_get_property_reply(
