@@ -126,6 +126,12 @@ bool IconicWatch::read(xcb_window_t window) {
     return !state.empty() && state.front() == 3;
 }
 
+void settle(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void print(const Row& row) {
     std::printf("row\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", row.figure.c_str(), row.unit.c_str(),
                 field(row.value).c_str(), field(row.before).c_str(), row.baseline.c_str(),

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <map>
 #include <optional>
@@ -19,19 +20,26 @@ namespace corvane::bench {
 
 double median(std::vector<double> values);
 
-// Runs the event loop until `done` holds, waking only for events; false after the
-// timeout.
+// Runs the event loop until `done` holds, asking after every event and at least every
+// 20 ms; false after the timeout. In between it sleeps: a benchmark that spun here would
+// compete with what it measures for the processor and the X server.
 template <class Predicate>
 bool waitUntil(Predicate done, int timeoutMs = 10000) {
     QElapsedTimer clock;
     clock.start();
+    QTimer tick;
+    tick.start(20);
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        // The overload that takes a time strips WaitForMoreEvents, and would spin.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
+
+// Runs the event loop for `milliseconds`, sleeping between events.
+void settle(int milliseconds);
 
 // Starts `apps` stand-in applications, BenchApp0…, each one process with
 // `windowsPerApp` plain top-level windows of its own WM_CLASS, alive until killed.

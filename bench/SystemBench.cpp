@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +113,7 @@ public:
         const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(x.get(), x.root(), XCB_CW_EVENT_MASK, &mask);
         QObject::connect(&x, &x11::X11Connection::event, [this](const xcb_generic_event_t* event) {
+            m_changed = true;
             if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
                 const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
                 const quint32 structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -120,19 +122,25 @@ public:
                 m_created.insert(created->window);
             }
         });
+        m_tick.setInterval(20);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_changed = true; });
         x.flush();
     }
 
     // Milliseconds from `exec` until a window of `pid` is viewable; -1 after 10 s. Asked
     // after every event, and at least every 20 ms: the window may have been mapped before
     // its structure events were asked for, and the last event then goes to its frame.
+    // Never more often: each asking is a round trip the program measured waits behind.
     double waitViewable(qint64 pid, bool dock, const QElapsedTimer& exec) {
         double viewableAt = -1;
+        m_tick.start();
+        m_changed = true;
         waitUntil([&] {
             if (viewable(pid, dock))
                 viewableAt = static_cast<double>(exec.nsecsElapsed()) / 1e6;
             return viewableAt >= 0;
         });
+        m_tick.stop();
         m_created.clear();
         m_awaited.clear();
         return viewableAt;
@@ -140,6 +148,9 @@ public:
 
 private:
     bool viewable(qint64 pid, bool dock) {
+        if (!m_changed)
+            return false;
+        m_changed = false;
         // The replies below may pull events off the socket unseen by its notifier.
         m_x.processEventsSoon();
         for (const xcb_window_t window : m_created) {
@@ -172,6 +183,9 @@ private:
     }
 
     x11::X11Connection& m_x;
+    QTimer m_tick;
+    // An event came, or 20 ms passed, since the windows were last asked about.
+    bool m_changed = false;
     std::set<xcb_window_t> m_created;
     std::map<xcb_window_t, bool> m_awaited;
 };
@@ -217,13 +231,6 @@ private:
     QProcess m_process;
     double m_startMs = -1;
 };
-
-void settle(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
 
 double idleWakeUpsPerSecond(const Running& running) {
     // What start-up left for later is done by then, and the folded halves have folded.
