@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 // The resources of a static library are dropped by the linker unless something names them,
@@ -174,17 +175,8 @@ const Renderers& renderersFor(const Mapping& mapping, Weight weight) {
 
 // Renders into a layer of whole device pixels so that cut-outs erase only the glyph, and so
 // that a translucent colour is applied once rather than darkening where strokes overlap.
-void paintGlyph(QPainter& painter, const QRectF& square, const Renderers& renderers,
-                const QColor& color) {
-    if (!renderers.glyph)
-        return;
-    const QTransform toDevice = painter.deviceTransform();
-    const qreal scale = std::sqrt(std::abs(toDevice.determinant()));
-    const qreal side = square.width() * scale;
+QImage drawnLayer(const Renderers& renderers, qreal side, const QColor& color) {
     const int pixels = static_cast<int>(std::ceil(side));
-    if (pixels <= 0)
-        return;
-
     QImage layer(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
@@ -199,6 +191,43 @@ void paintGlyph(QPainter& painter, const QRectF& square, const Renderers& render
         layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         layerPainter.fillRect(layer.rect(), color);
     }
+    return layer;
+}
+
+// The bar repaints the same few symbols again and again (every switch, every hover), and
+// drawing one from its SVG costs hundreds of allocations: each glyph, size and colour is
+// drawn once and kept. A settings window browsing every symbol may draw many; past a
+// megabyte the layers are dropped and drawn again as they are needed.
+const QImage& layerFor(const Mapping& mapping, Weight weight, const Renderers& renderers,
+                       qreal side, const QColor& color) {
+    using Key = std::tuple<std::string_view, Weight, qreal, quint64>;
+    constexpr qsizetype kMaximumBytes = 1024 * 1024;
+    static std::map<Key, QImage> layers;
+    static qsizetype bytes = 0;
+    const Key key{mapping.name, weight, side, quint64(color.rgba64())};
+    if (const auto found = layers.find(key); found != layers.end())
+        return found->second;
+    QImage layer = drawnLayer(renderers, side, color);
+    if (bytes + layer.sizeInBytes() > kMaximumBytes) {
+        layers.clear();
+        bytes = 0;
+    }
+    bytes += layer.sizeInBytes();
+    return layers.emplace(key, std::move(layer)).first->second;
+}
+
+void paintGlyph(QPainter& painter, const QRectF& square, const Mapping& mapping, Weight weight,
+                const QColor& color) {
+    const Renderers& renderers = renderersFor(mapping, weight);
+    if (!renderers.glyph)
+        return;
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal scale = std::sqrt(std::abs(toDevice.determinant()));
+    const qreal side = square.width() * scale;
+    const int pixels = static_cast<int>(std::ceil(side));
+    if (pixels <= 0)
+        return;
+    const QImage& layer = layerFor(mapping, weight, renderers, side, color);
 
     // Snapped to whole device pixels so that the layer is copied rather than resampled.
     QPointF corner = square.topLeft();
@@ -261,7 +290,7 @@ void paint(QPainter& painter, const QRectF& rect, std::string_view name, const Q
     if (const std::optional<char> letter = letterOf(name))
         paintLetter(painter, square, *letter, color, weight);
     else if (const Mapping* mapping = mappingFor(name))
-        paintGlyph(painter, square, renderersFor(*mapping, weight), color);
+        paintGlyph(painter, square, *mapping, weight, color);
 }
 
 QImage image(std::string_view name, qreal pointSize, const QColor& color, Weight weight,

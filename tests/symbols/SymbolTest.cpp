@@ -151,6 +151,31 @@ TEST(Symbol, EachLetterSymbolShowsItsOwnLetter) {
                 << static_cast<char>('a' + i) << " and " << static_cast<char>('a' + j);
 }
 
+// Drawings are kept and reused: a later drawing in another colour, size or weight, or after
+// so many others that the kept ones were dropped, is still that drawing, not a kept one.
+TEST(Symbol, EveryDrawingIsOfItsOwnColourSizeAndWeightWhateverWasDrawnBefore) {
+    const QImage first = Symbol::image("star", 16, kColor, Weight::Regular, 2);
+    const QColor other(200, 40, 90);
+    const QImage recoloured = Symbol::image("star", 16, other, Weight::Regular, 2);
+    EXPECT_EQ(inkOf(recoloured).opaqueInColor, 0);
+    int opaque = 0;
+    for (int y = 0; y < recoloured.height(); ++y)
+        for (int x = 0; x < recoloured.width(); ++x)
+            if (const QColor pixel = recoloured.pixelColor(x, y); pixel.alpha() == 255) {
+                ++opaque;
+                EXPECT_EQ(pixel, other);
+            }
+    EXPECT_GT(opaque, 20);
+    EXPECT_LT(inkOf(first).alpha, inkOf(Symbol::image("star", 16, kColor, Weight::Bold, 2)).alpha);
+    EXPECT_LT(inkOf(first).bounds.width(),
+              inkOf(Symbol::image("star", 24, kColor, Weight::Regular, 2)).bounds.width());
+    // Well over the megabyte of drawings kept: every size of every symbol up to 60 points.
+    for (int pointSize = 10; pointSize <= 60; ++pointSize)
+        for (const char* name : {"star", "heart", "leaf", "bolt"})
+            Symbol::image(name, pointSize, kColor, Weight::Regular, 2);
+    EXPECT_EQ(Symbol::image("star", 16, kColor, Weight::Regular, 2), first);
+}
+
 // Of the pixels well inside a circled symbol's outline, how many are solid and how many clear.
 std::pair<double, double> insideCircle(const std::string& name) {
     const QImage drawn =
