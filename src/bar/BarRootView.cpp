@@ -74,19 +74,19 @@ void BarRootView::scheduleRefresh() {
 
 void BarRootView::refresh() {
     m_rebuildPending = false;
-    // Deleted later, never at once: a handler of one of its items may still be on the stack.
-    const auto retire = [](QWidget* content) { content->deleteLater(); };
+    // Contents go with deleteLater(), never at once: a handler of one of their items may
+    // still be on the stack.
     if (m_content) {
         m_content->hide();
         m_rootLayout->removeWidget(m_content);
         if (onSwitch() == OnSwitch::ShowGroupsOwn && !m_outdated)
             m_kept.emplace_back(m_contentGroup, m_content);
         else
-            retire(m_content);
+            m_content->deleteLater();
     }
     if (m_outdated) {
         for (const auto& [group, content] : m_kept)
-            retire(content);
+            content->deleteLater();
         m_kept.clear();
         m_outdated = false;
     }
