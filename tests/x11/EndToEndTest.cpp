@@ -208,7 +208,7 @@ protected:
         bool activeShown = false;
         for (const xcb_window_t window : {m_one, m_two, m_three}) {
             const bool expected = std::find(shown.begin(), shown.end(), window) != shown.end();
-            if (viewable(window) != expected)
+            if (visibleToUser(window) != expected)
                 return false;
             activeShown = activeShown || (expected && active() == window);
         }
@@ -319,8 +319,9 @@ protected:
     std::string screenState() {
         m_log += QString::fromUtf8(m_corvane->readAllStandardError());
         std::ostringstream out;
-        out << "viewable " << viewable(m_one) << viewable(m_two) << viewable(m_three) << ", active "
-            << active() << " (windows " << m_one << ' ' << m_two << ' ' << m_three << ")\n"
+        out << "shown " << visibleToUser(m_one) << visibleToUser(m_two) << visibleToUser(m_three)
+            << ", active " << active() << " (windows " << m_one << ' ' << m_two << ' ' << m_three
+            << ")\n"
             << m_log.toStdString();
         return out.str();
     }
@@ -736,7 +737,7 @@ TEST_F(EndToEnd, AFirstStartOpensTheOnboardingThatMakesTheFirstGroups) {
                                                                         : m_three;
     const auto onlyPersonalShown = [&] {
         for (const xcb_window_t each : {m_one, m_two, m_three}) {
-            if (viewable(each) != (each == personal))
+            if (visibleToUser(each) != (each == personal))
                 return false;
         }
         return true;

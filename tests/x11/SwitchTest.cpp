@@ -289,7 +289,7 @@ TEST_F(Switching, WindowsOnAnotherDesktopStayThere) {
     model().select(1);
     ASSERT_TRUE(waitFor([&] { return exactlyShown({m_three, m_four}, {m_one, m_two, m_five}); }));
     moveToDesktop(m_three[1], 1);
-    ASSERT_TRUE(waitFor([&] { return desktopOf(m_three[1]) == 1u && !viewable(m_three[1]); }));
+    ASSERT_TRUE(waitFor([&] { return desktopOf(m_three[1]) == 1u; }));
 
     model().select(0);
     ASSERT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
@@ -318,7 +318,8 @@ TEST_F(Switching, WindowsOnAnotherDesktopStayThere) {
 // An application that maps its window again whenever it is iconified or withdrawn
 // cannot be counted on to hide. Whatever the window manager makes of the tug of war, the
 // window is never lost: it is on screen and named in the log (and not journaled), or it
-// is withdrawn and journaled; either way it is back with its group.
+// is withdrawn and journaled, or minimised after all (a window manager that keeps
+// minimised windows mapped never lets it notice); in each case it is back with its group.
 TEST_F(Switching, AWindowThatWillNotHideIsNeverLost) {
     startAll();
     const auto stubborn = start(QStringLiteral("Remap"), 1, {QStringLiteral("--remap")});
@@ -336,8 +337,10 @@ TEST_F(Switching, AWindowThatWillNotHideIsNeverLost) {
     // The last attempt is 0.75 s after hiding starts.
     pause(1500ms);
     EXPECT_TRUE(waitFor([&] {
-        return (logged() && managed(stubborn[0]) && viewable(stubborn[0]) && journal().isEmpty()) ||
-               (!logged() && !viewable(stubborn[0]) && journal() == journaled);
+        return (logged() && managed(stubborn[0]) && viewable(stubborn[0]) &&
+                !minimised(stubborn[0]) && journal().isEmpty()) ||
+               (!logged() && !viewable(stubborn[0]) && journal() == journaled) ||
+               (!logged() && managed(stubborn[0]) && minimised(stubborn[0]) && journal().isEmpty());
     })) << "logged "
         << logged() << ", viewable " << viewable(stubborn[0]) << ", journal "
         << journal().toStdString();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 
 namespace corvane::x11 {
@@ -78,6 +79,14 @@ QString X11Session::windowManagerName() {
         return {};
     return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
                              xcb_get_property_value_length(name.get()));
+}
+
+bool X11Session::visibleToUser(xcb_window_t window) {
+    auto attributes = reply(xcb_get_window_attributes_reply(
+        m_x->get(), xcb_get_window_attributes(m_x->get(), window), nullptr));
+    const auto states = m_x->cardinals(window, m_x->atoms().netWmState, XCB_ATOM_ATOM);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+           std::find(states.begin(), states.end(), m_x->atoms().netWmStateHidden) == states.end();
 }
 
 std::vector<quint32> X11Session::managedWindows() {

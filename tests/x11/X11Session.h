@@ -37,6 +37,9 @@ protected:
     std::vector<quint32> managedWindows();
     // The name the window manager gives itself (EWMH).
     QString windowManagerName();
+    // What the user sees of a window: viewable and not minimised (mutter keeps minimised
+    // windows viewable).
+    bool visibleToUser(xcb_window_t window);
 
     std::unique_ptr<X11Connection> m_x;
     std::unique_ptr<QTemporaryDir> m_home;

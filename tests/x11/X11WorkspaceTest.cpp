@@ -135,11 +135,16 @@ TEST_F(X11WorkspaceTest, HidesAndUnhidesWithoutLosingWindows) {
     ASSERT_TRUE(waitFor([&] { return activeApp() == "corvane-test-beta"; }));
     QSignalSpy activated(m_workspace.get(), &Workspace::applicationActivated);
     m_workspace->unhide(alpha);
-    ASSERT_TRUE(waitFor([&] { return !m_workspace->isHidden(alpha) && onScreen(alpha); }));
+    ASSERT_TRUE(waitFor([&] {
+        m_scheduler.advance(20ms); // a restore that is ignored goes on to the next way
+        return !m_workspace->isHidden(alpha) && onScreen(alpha);
+    }));
     m_scheduler.advance(1s);
     settle();
-    // (Except where the window manager focuses every window it restores, however asked.)
-    if (windowManagerName() != "Fluxbox") {
+    // (Except where the window manager focuses every window it restores, however asked,
+    // or restores only by activating.)
+    if (windowManagerName() != "Fluxbox" &&
+        m_workspace->restoreMethod() != RestoreMethod::Activate) {
         EXPECT_EQ(activeApp(), "corvane-test-beta");
         EXPECT_EQ(activated.count(), 0);
     }

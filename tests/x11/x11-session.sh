@@ -44,6 +44,14 @@ icewm)
 metacity | marco)
     # Their settings come from GSettings: kept in memory, defaults only.
     command=(env GSETTINGS_BACKEND=memory "$wm" --sm-disable) ;;
+mutter)
+    # GNOME's window manager; it asks the session type, and wants a session bus.
+    command=(env GSETTINGS_BACKEND=memory XDG_SESSION_TYPE=x11
+        dbus-run-session -- mutter --x11 --replace --sm-disable) ;;
+kwin_x11)
+    # Plasma's window manager, with its own settings under HOME and a session bus for its
+    # services (global shortcuts among them).
+    command=(env QT_QPA_PLATFORM=xcb dbus-run-session -- kwin_x11 --replace) ;;
 *)
     command=("$wm") ;;
 esac

@@ -41,7 +41,8 @@ WindowManagerProbe::WindowManagerProbe(X11Connection& connection, Scheduler& sch
                       &mask);
 
     // Corvane's own (the workspace leaves its windows out), out of taskbars and pagers,
-    // without decorations, and never focused: not on map (user time 0), not ever (no input).
+    // without decorations, and not focused on map (user time 0). It takes input as an
+    // ordinary window does: KWin will not minimise a window that does not.
     static constexpr char kClass[] = "corvane\0Corvane";
     putProperty(c, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
     static constexpr char kName[] = "Corvane";
@@ -54,8 +55,8 @@ WindowManagerProbe::WindowManagerProbe(X11Connection& connection, Scheduler& sch
     putProperty(c, m_window, atoms.netWmState, XCB_ATOM_ATOM, 32, 2, states);
     const quint32 userTime = 0;
     putProperty(c, m_window, atoms.netWmUserTime, XCB_ATOM_CARDINAL, 32, 1, &userTime);
-    // WM_HINTS: flags InputHint | StateHint, input false, initial state normal.
-    const quint32 hints[9] = {1 | 2, 0, kNormalState, 0, 0, 0, 0, 0, 0};
+    // WM_HINTS: flags InputHint | StateHint, input true, initial state normal.
+    const quint32 hints[9] = {1 | 2, 1, kNormalState, 0, 0, 0, 0, 0, 0};
     putProperty(c, m_window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
     // _MOTIF_WM_HINTS: flags "decorations", decorations none.
     const xcb_atom_t motif = atoms.motifWmHints;
@@ -109,15 +110,25 @@ void WindowManagerProbe::readState() {
         m_x.sendToRoot(m_window, atoms.netWmState,
                        {kStateRemove, atoms.netWmStateHidden, 0, kSourcePager, 0});
         m_x.flush();
-        // No answer in time: the request was ignored.
+        // No answer in time: the request was ignored; mapping is the next way.
         m_scheduler.after(kRestoreWait, this, [this] {
-            if (m_step == Step::Restoring)
-                finish(RestoreMethod::Map);
+            if (m_step != Step::Restoring)
+                return;
+            m_step = Step::Mapping;
+            xcb_map_window(m_x.get(), m_window);
+            m_x.flush();
+            // Ignored too (mutter keeps a minimised window mapped): the switch finds out
+            // what this window manager does honour.
+            giveUpAfter(kRestoreWait, Step::Mapping);
         });
         return;
     case Step::Restoring:
         if (!minimised)
             finish(RestoreMethod::DropHiddenState);
+        return;
+    case Step::Mapping:
+        if (!minimised)
+            finish(RestoreMethod::Map);
         return;
     case Step::Done:
         return;

@@ -11,10 +11,11 @@ namespace corvane::x11 {
 class X11Connection;
 
 // Learns how the running window manager restores a minimised window, on a tiny window
-// of Corvane's own that never takes focus: minimises it, asks for it back by dropping
-// its hidden state, and if that is ignored, the window manager only knows mapping. No
-// window of the user's is ever used for trying, and the answer is there well before
-// anyone can press a shortcut.
+// of Corvane's own that is never focused: minimises it, asks for it back by dropping its
+// hidden state, and if that is ignored, by mapping it. No window of the user's is ever
+// used for trying, and the answer is there well before anyone can press a shortcut.
+// Without an answer (a window manager that will not minimise the window, or restores it
+// only by activating it) switches learn it from the user's windows (WindowVisibility).
 class WindowManagerProbe final : public QObject {
     Q_OBJECT
 public:
@@ -22,13 +23,13 @@ public:
     ~WindowManagerProbe() override;
 
 signals:
-    // Once: the answer, or nothing when the window manager never managed or minimised
-    // the window (the default method stays then).
+    // Once: the answer, or nothing when the window manager never managed, minimised or
+    // restored the window.
     void learned(corvane::x11::RestoreMethod method);
     void gaveUp();
 
 private:
-    enum class Step { Managing, Minimising, Restoring, Done };
+    enum class Step { Managing, Minimising, Restoring, Mapping, Done };
 
     void onEvent(const xcb_generic_event_t* event);
     void readState();

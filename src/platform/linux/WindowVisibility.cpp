@@ -23,6 +23,12 @@ constexpr Scheduler::Duration kRequestWait = 1s;
 // drops one that arrives while it animates the window).
 constexpr int kIconifiesBeforeWithdrawing = 3;
 
+// How long a restore may take to land before the next way is tried. Window managers
+// answer within milliseconds; the switch waits for its restores before it brings its
+// front application forward (at most for its settle delay), so even a restore that needed
+// the last resort should land within that.
+constexpr Scheduler::Duration kRestoreConfirmWait = 80ms;
+
 // Whether an event was generated after the server handled request `request` of ours:
 // an event carries the 16-bit sequence number of the last request handled.
 bool generatedAfter(quint16 eventSequence, unsigned request) {
@@ -30,6 +36,18 @@ bool generatedAfter(quint16 eventSequence, unsigned request) {
 }
 
 } // namespace
+
+const char* restoreMethodName(RestoreMethod method) {
+    switch (method) {
+    case RestoreMethod::DropHiddenState:
+        return "dropping its hidden state";
+    case RestoreMethod::Map:
+        return "mapping it";
+    case RestoreMethod::Activate:
+        return "activating it";
+    }
+    return "";
+}
 
 struct WindowVisibility::State {
     // What the window manager shows.
@@ -43,6 +61,9 @@ struct WindowVisibility::State {
     std::optional<Scheduler::Duration> lastRequest;
     // A restore asked for and not yet seen to land.
     bool restoreSent = false;
+    // How that restore was last asked for (none: the first two ways at once), and when.
+    std::optional<RestoreMethod> restoreTried;
+    Scheduler::Duration restoreTriedAt{};
     // The last request was an iconify.
     bool iconifySent = false;
     // Iconify requests sent since the window was last seen minimised or restored.
@@ -101,7 +122,8 @@ void WindowVisibility::restoreJournaled() {
     m_x.flush();
 }
 
-void WindowVisibility::setRestoreMethod(std::optional<RestoreMethod> method) {
+void WindowVisibility::setRestoreMethod(std::optional<RestoreMethod> method, bool confirmed) {
+    m_methodConfirmed = method && confirmed;
     if (method == m_method)
         return;
     m_method = method;
@@ -302,6 +324,8 @@ void WindowVisibility::settle(xcb_window_t window, State& state) {
     // On screen, by Corvane's restore or the user's hand: Corvane's hide is over. (While
     // an iconify of Corvane's is on its way, the window is not back: it is not gone yet.)
     if (state.restoreSent || !recent(state)) {
+        if (state.restoreSent)
+            restoreLanded(state.restoreTried);
         state.restoreSent = false;
         setMark(window, state, false);
     }
@@ -316,12 +340,7 @@ void WindowVisibility::sendRestore(xcb_window_t window, State& state) {
         state.restoreOnItsDesktop = true;
         return;
     }
-    // Until the window manager is known (the first moments after start), both ways.
-    if (m_method != RestoreMethod::Map)
-        m_x.sendToRoot(window, m_x.atoms().netWmState,
-                       {kStateRemove, m_x.atoms().netWmStateHidden, 0, kSourcePager, 0});
-    if (m_method != RestoreMethod::DropHiddenState)
-        xcb_map_window(m_x.get(), window);
+    requestRestore(window, state, m_method);
     state.restoreSent = true;
     // Only an iconify of Corvane's sent a moment ago can still land after this restore.
     // (A window long minimised that the user minimises again right after it came back
@@ -331,6 +350,73 @@ void WindowVisibility::sendRestore(xcb_window_t window, State& state) {
     state.iconifiesUnanswered = 0;
     state.lastRequest = m_scheduler.now();
     expireLater();
+}
+
+void WindowVisibility::requestRestore(xcb_window_t window, State& state,
+                                      std::optional<RestoreMethod> method) {
+    const Atoms& atoms = m_x.atoms();
+    // Until the window manager is known (the first moments after start), both gentle ways.
+    if (!method || method == RestoreMethod::DropHiddenState)
+        m_x.sendToRoot(window, atoms.netWmState,
+                       {kStateRemove, atoms.netWmStateHidden, 0, kSourcePager, 0});
+    if (!method || method == RestoreMethod::Map)
+        xcb_map_window(m_x.get(), window);
+    if (method == RestoreMethod::Activate) {
+        // With the server's time, as a pager acting for the user: focus-stealing prevention
+        // lets it through. One time for a whole batch of restores.
+        if (!m_activationTime) {
+            m_activationTime = m_x.serverTime();
+            m_scheduler.soon(this, [this] { m_activationTime.reset(); });
+        }
+        m_x.sendToRoot(window, atoms.netActiveWindow, {kSourcePager, *m_activationTime, 0, 0, 0});
+    }
+    state.restoreTried = method;
+    state.restoreTriedAt = m_scheduler.now();
+    escalateLater();
+}
+
+void WindowVisibility::escalateLater() {
+    if (m_escalationPosted)
+        return;
+    m_escalationPosted = true;
+    m_scheduler.after(kRestoreConfirmWait, this, [this] { escalateRestores(); });
+}
+
+void WindowVisibility::escalateRestores() {
+    m_escalationPosted = false;
+    const Scheduler::Duration now = m_scheduler.now();
+    for (auto& [window, state] : m_states) {
+        if (!state.restoreSent || !minimised(state) || !onCurrentDesktop(state) ||
+            state.restoreTried == RestoreMethod::Activate)
+            continue;
+        if (now - state.restoreTriedAt < kRestoreConfirmWait) {
+            escalateLater();
+            continue;
+        }
+        const RestoreMethod next = state.restoreTried == RestoreMethod::DropHiddenState
+                                       ? RestoreMethod::Map
+                                       : RestoreMethod::Activate;
+        qWarning("corvane: the window manager did not restore window 0x%x in time; %s instead",
+                 window, restoreMethodName(next));
+        requestRestore(window, state, next);
+        state.lastRequest = now;
+        expireLater();
+    }
+    m_x.flush();
+}
+
+void WindowVisibility::restoreLanded(std::optional<RestoreMethod> method) {
+    m_restoreLanded = true;
+    // A way the window manager was seen to honour is kept; only while none is, the way
+    // that worked becomes the first one tried, for the rest of the session.
+    if (!method || m_methodConfirmed)
+        return;
+    m_methodConfirmed = true;
+    if (method == m_method)
+        return;
+    m_method = method;
+    qInfo("corvane: the window manager restores windows by %s: Corvane does so from now on",
+          restoreMethodName(*method));
 }
 
 void WindowVisibility::expireLater() {
@@ -379,9 +465,11 @@ bool WindowVisibility::isHidden(xcb_window_t window) const {
     const auto it = m_states.find(window);
     if (it == m_states.end())
         return false;
-    // Minimised windows are unmapped; one that is mapped anyway was mapped again by its
-    // application, whatever state the window manager left on it.
-    return !it->second.mapped && (isWithdrawn(window) || minimised(it->second));
+    // A window Corvane withdrew is hidden while it stays unmapped; any other by what the
+    // window manager says (mutter keeps minimised windows mapped).
+    if (isWithdrawn(window))
+        return !it->second.mapped;
+    return minimised(it->second);
 }
 
 bool WindowVisibility::isOnScreen(xcb_window_t window) const {
@@ -399,9 +487,7 @@ void WindowVisibility::minimise(const std::vector<xcb_window_t>& windows) {
         state.restoreOnItsDesktop = false;
         // Minimised already, and no restore of Corvane's on its way: hidden by Corvane,
         // or by the user (it stays unmarked then, and so minimised when its group shows).
-        // (A mapped window is on screen, whatever state was last read.)
-        if (!state.mapped && minimised(state) && !state.restoreSent &&
-            (state.marked || !recent(state)))
+        if (minimised(state) && !state.restoreSent && (state.marked || !recent(state)))
             continue;
         state.restoreSent = false;
         state.insistOnRestore = false;

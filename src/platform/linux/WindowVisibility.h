@@ -17,13 +17,20 @@ namespace corvane::x11 {
 class X11Connection;
 class WithdrawnWindowJournal;
 
-// How the window manager restores a minimised window without activating it.
+// How the window manager restores a minimised window, from the gentlest way to the last
+// resort; a restore that is not seen to land in time goes on to the next.
 enum class RestoreMethod {
     // Asking it to drop _NET_WM_STATE_HIDDEN (EWMH).
     DropHiddenState,
-    // Mapping the window again (ICCCM), for window managers that ignore the request.
+    // Mapping the window again (ICCCM), for window managers that ignore the request
+    // (KWin).
     Map,
+    // Activating the window as a pager would: it also raises and focuses it, so it comes
+    // last, for window managers that honour nothing else (mutter keeps a minimised window
+    // mapped, so mapping it changes nothing).
+    Activate,
 };
+const char* restoreMethodName(RestoreMethod method);
 
 // What the window manager shows of each client window, kept current from the window's
 // own events, and Corvane's requests to change it. Minimised means _NET_WM_STATE_HIDDEN:
@@ -48,8 +55,13 @@ public:
     // Quitting maps what was withdrawn; a crash leaves that to the next start.
     ~WindowVisibility() override;
 
-    // None until the window manager is known: restores go both ways meanwhile.
-    void setRestoreMethod(std::optional<RestoreMethod> method);
+    // None until the window manager is known: restores go the first two ways at once
+    // meanwhile. `confirmed`: seen to work, so a restore that is merely slow to land never
+    // makes Corvane settle for a rougher way.
+    void setRestoreMethod(std::optional<RestoreMethod> method, bool confirmed = false);
+    std::optional<RestoreMethod> restoreMethod() const { return m_method; }
+    // Whether a restore of Corvane's has been seen to land (or the method was confirmed).
+    bool restoresLand() const { return m_methodConfirmed || m_restoreLanded; }
 
     // Starts following client windows (one round trip for all of them).
     void follow(const std::vector<xcb_window_t>& windows);
@@ -90,6 +102,10 @@ private:
     void readDirtyStates();
     void settle(xcb_window_t window, State& state);
     void sendRestore(xcb_window_t window, State& state);
+    void requestRestore(xcb_window_t window, State& state, std::optional<RestoreMethod> method);
+    void escalateLater();
+    void escalateRestores();
+    void restoreLanded(std::optional<RestoreMethod> method);
     void setMark(xcb_window_t window, State& state, bool marked);
     void expireLater();
     void expireRequests();
@@ -108,8 +124,13 @@ private:
     std::map<xcb_window_t, State> m_states;
     std::vector<xcb_window_t> m_dirty;
     bool m_expiryPosted = false;
+    bool m_escalationPosted = false;
     std::vector<Completion> m_waiters;
     std::optional<RestoreMethod> m_method;
+    bool m_methodConfirmed = false;
+    bool m_restoreLanded = false;
+    // The server time for activations, asked once per batch of restores.
+    std::optional<xcb_timestamp_t> m_activationTime;
     std::optional<quint32> m_currentDesktop;
     // Whether the window manager keeps _NET_WM_STATE_HIDDEN; WM_STATE Iconic otherwise.
     bool m_hiddenStateKept = true;

@@ -149,12 +149,12 @@ void X11Workspace::probeWindowManager() {
     m_probe = std::make_unique<WindowManagerProbe>(m_x, m_scheduler);
     connect(m_probe.get(), &WindowManagerProbe::learned, this, [this](RestoreMethod method) {
         m_windowManagerAnswered = true;
-        setRestoreMethod(method);
+        m_visibility->setRestoreMethod(method, true);
         dropProbe();
     });
     connect(m_probe.get(), &WindowManagerProbe::gaveUp, this, [this] {
+        // The switches find out: the first two ways at once, then activating.
         m_windowManagerAnswered = false;
-        setRestoreMethod(RestoreMethod::DropHiddenState); // what EWMH asks for
         dropProbe();
     });
 }
@@ -180,11 +180,11 @@ Workspace::WindowManager X11Workspace::windowManager() const {
         name = text8(property.get());
     }
     m_x.processEventsSoon();
-    return {name, m_windowManagerAnswered};
-}
-
-void X11Workspace::setRestoreMethod(RestoreMethod method) {
-    m_visibility->setRestoreMethod(method);
+    // A window manager that ignored the probe may still restore the user's windows.
+    std::optional<bool> honours = m_windowManagerAnswered;
+    if (honours == false && m_visibility->restoresLand())
+        honours = true;
+    return {name, honours};
 }
 
 void X11Workspace::rebuildMatcher() {
@@ -440,8 +440,25 @@ void X11Workspace::refreshActiveWindow() {
     const auto app = m_apps.find(it->second.app);
     if (app == m_apps.end())
         return;
+    const bool opened =
+        std::any_of(m_pendingOpens.begin(), m_pendingOpens.end(),
+                    [&](const auto& pending) { return pending.handle == app->first; });
+    if (opened)
+        focusIfNobodyHas(window);
     emit applicationActivated(app->second.app);
     finishOpens(app->second.app);
+}
+
+void X11Workspace::focusIfNobodyHas(xcb_window_t window) {
+    // Some window managers (jwm) mark the window active and leave the keyboard on the
+    // root window: the user's typing would go nowhere.
+    xcb_connection_t* c = m_x.get();
+    auto focus = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus || (focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT &&
+                   focus->focus != m_x.root()))
+        return;
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, m_x.serverTime());
+    m_x.flush();
 }
 
 std::vector<RunningApp> X11Workspace::runningApplications() const {

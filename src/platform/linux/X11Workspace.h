@@ -70,8 +70,8 @@ public:
     // Withdraws every window of the application on screen now, the same way.
     void withdraw(const RunningApp& app);
 
-    // How windows come back: learned from the window manager at start-up.
-    void setRestoreMethod(RestoreMethod method);
+    // How windows are restored: what the window manager was seen to honour, if known.
+    std::optional<RestoreMethod> restoreMethod() const { return m_visibility->restoreMethod(); }
     // Whether learning it is over.
     bool knowsWindowManager() const { return m_windowManagerAnswered.has_value(); }
     WindowManager windowManager() const override;
@@ -97,6 +97,7 @@ private:
     void rebuildMatcher();
     void refreshClientList();
     void refreshActiveWindow();
+    void focusIfNobodyHas(xcb_window_t window);
     void readNewWindows(const std::vector<xcb_window_t>& windows);
     void matchWindows(const std::vector<xcb_window_t>& windows);
     void regroup();
