@@ -50,10 +50,12 @@ AppDelegate::AppDelegate(Platform platform, const AnalyticsSettings& analytics, 
     , m_prompts(platform.catalog, AppIcon::icon())
     , m_hotKeys(platform.hotKeys, this)
     , m_settings(std::make_unique<SettingsWindow>(SettingsWindow::Services{
-          *m_model, *m_style, m_prompts, m_platform, [this] { return desktopChecks(); }}))
-    , m_onboarding(std::make_unique<OnboardingWindow>(OnboardingView::Services{
-          *m_model, platform.workspace, platform.catalog, *m_analytics, platform.loginItem,
-          [this] { return m_prompts.pickApps(); }, kOwnBundleID})) {}
+          *m_model, *m_style, m_prompts, m_platform, [this] { return desktopChecks(); },
+          [this] { return m_takenShortcuts; }}))
+    , m_onboarding(std::make_unique<OnboardingWindow>(
+          OnboardingView::Services{*m_model, platform.workspace, platform.catalog, *m_analytics,
+                                   platform.loginItem, [this] { return m_prompts.pickApps(); },
+                                   kOwnBundleID, [this] { return m_takenShortcuts; }})) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -82,8 +84,9 @@ void AppDelegate::applicationDidFinishLaunching() {
             m_panel->hostingView().rootView().requestRebuild();
         showPanels();
     });
-    createStatusItem();
+    // The shortcuts first: whether the tray's absence is worth a word depends on them.
     applyShortcuts();
+    createStatusItem();
     followStyle();
     // Last: nothing before needs the running applications, and the bar, drawn once its
     // panels are mapped and the event loop runs, marks them all the same. Read earlier,
@@ -97,12 +100,16 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::createStatusItem() {
     // Made even without a tray: at login Corvane often starts before the desktop's panel,
     // and the icon goes into whichever tray starts later, again after a restart.
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        m_platform.log.write(SystemLog::Level::Info, QStringLiteral("status"),
-                             QStringLiteral("No system tray yet: the icon appears once one "
-                                            "starts. Until then, switch groups with %1+1…9 "
-                                            "or corvane --select")
-                                 .arg(PlatformTexts::shortcutModifier()));
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        const bool keysWork = m_style->optionShortcuts() && m_takenShortcuts.empty();
+        m_platform.log.write(
+            SystemLog::Level::Info, QStringLiteral("status"),
+            QStringLiteral("No system tray yet: the icon appears once one "
+                           "starts. Until then, switch groups with %1the bar "
+                           "or corvane --select")
+                .arg(keysWork ? PlatformTexts::shortcutModifier() + QStringLiteral("+1…9, ")
+                              : QString()));
+    }
     m_statusMenu = std::make_unique<QMenu>();
     // Built afresh each time it opens, so it always shows the current groups.
     connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::updateStatusMenu);

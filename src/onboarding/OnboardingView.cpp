@@ -7,6 +7,7 @@
 #include "onboarding/ShortcutCard.h"
 #include "platform/ApplicationCatalog.h"
 #include "platform/LoginItem.h"
+#include "platform/PlatformTexts.h"
 #include "platform/Workspace.h"
 #include "settings/SettingsForm.h"
 #include "symbols/AppIcon.h"
@@ -489,9 +490,21 @@ QWidget* OnboardingView::makeGroupsStep() {
 QWidget* OnboardingView::tryItStep() {
     auto* content = new QWidget;
     QVBoxLayout* stack = stepColumn(*content, 18);
+    // Keys another program holds never reach Corvane: the step says what works instead.
+    std::vector<int> taken;
+    if (m_services.takenShortcuts)
+        for (const int digit : m_services.takenShortcuts())
+            if (digit <= 2)
+                taken.push_back(digit);
     stack->addLayout(stepHeading(
         QStringLiteral("Try it now"),
-        QStringLiteral("Press each shortcut. Only that group's apps stay on screen."), *content));
+        taken.empty()
+            ? QStringLiteral("Press each shortcut. Only that group's apps stay on screen.")
+            : QStringLiteral("Another program holds %1 here: click each group in the bar "
+                             "instead, or run corvane --select 1. Only that group's apps stay "
+                             "on screen.")
+                  .arg(PlatformTexts::shortcutList(taken)),
+        *content));
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
@@ -509,8 +522,10 @@ QWidget* OnboardingView::tryItStep() {
     stack->addLayout(cards);
 
     stack->addWidget(secondaryText(
-        QStringLiteral("Screen filling up again? Press the same shortcut to clear it."), kBody,
-        *content));
+        taken.empty()
+            ? QStringLiteral("Screen filling up again? Press the same shortcut to clear it.")
+            : QStringLiteral("Screen filling up again? Choose the same group to clear it."),
+        kBody, *content));
 
     auto* loginBox = new RoundedBox;
     auto* loginRow = new QHBoxLayout(loginBox);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Uuid.h"
+#include "platform/HotKeyService.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -53,6 +54,7 @@ public:
         std::function<std::vector<std::string>()> pickApps;
         // Corvane's own application ID, never offered.
         std::string ownID;
+        TakenShortcuts takenShortcuts;
     };
 
     static constexpr QSize kSize{640, 520};

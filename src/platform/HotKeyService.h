@@ -2,7 +2,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -13,6 +15,10 @@ struct KeyChord {
 
     friend bool operator==(const KeyChord&, const KeyChord&) = default;
 };
+
+// The digits (1 to 9) of the group shortcuts that another program holds, as last
+// registered: the texts that would tell the user to press them say what works instead.
+using TakenShortcuts = std::function<std::vector<int>()>;
 
 // System-wide hot keys: pressed() fires for a grabbed chord whichever window has focus.
 class HotKeyService : public QObject {

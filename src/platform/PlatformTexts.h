@@ -2,6 +2,9 @@
 
 #include <QKeySequence>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace corvane::PlatformTexts {
 
@@ -33,6 +36,23 @@ inline QString shortcutLabel(int digit) {
 // "Alt+1 to Alt+9": the whole range of group shortcuts.
 inline QString shortcutRange() {
     return shortcutLabel(1) + QStringLiteral(" to ") + shortcutLabel(9);
+}
+
+// Some of the group shortcuts, for a sentence: "Alt+1, Alt+2".
+inline QString shortcutList(const std::vector<int>& digits) {
+    if (digits.size() == 9)
+        return shortcutRange();
+    QStringList labels;
+    for (const int digit : digits)
+        labels << shortcutLabel(digit);
+    return labels.join(QStringLiteral(", "));
+}
+
+// What works instead of the group shortcuts another program holds.
+inline QString takenShortcutsDetail(const std::vector<int>& digits) {
+    return QStringLiteral("Another program holds %1: switch with the bar, the tray or "
+                          "corvane --select.")
+        .arg(shortcutList(digits));
 }
 
 // The settings' shortcut switch: its title, and what the keys cost in other programs.

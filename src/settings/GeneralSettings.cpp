@@ -126,9 +126,9 @@ void GeneralSettings::build() {
 
     Section* switching = section(QStringLiteral("Switching groups"));
     m_shortcuts = toggle("shortcuts");
-    switching->addRow(
-        new SettingLabel(PlatformTexts::shortcutsTitle(), PlatformTexts::shortcutsDetail()),
-        m_shortcuts);
+    m_shortcutsLabel =
+        new SettingLabel(PlatformTexts::shortcutsTitle(), PlatformTexts::shortcutsDetail());
+    switching->addRow(m_shortcutsLabel, m_shortcuts);
     connect(m_shortcuts, &Toggle::toggled, this,
             [&style](bool on) { style.setOptionShortcuts(on); });
 
@@ -189,11 +189,17 @@ void GeneralSettings::refresh() {
                                        QSignalBlocker(m_shortcuts), QSignalBlocker(m_openAtLogin),
                                        QSignalBlocker(m_shareUsage)};
 
+    const std::vector<int> taken =
+        m_services.takenShortcuts ? m_services.takenShortcuts() : std::vector<int>();
+    m_shortcutsLabel->setDetail(style.optionShortcuts() && !taken.empty()
+                                    ? PlatformTexts::takenShortcutsDetail(taken)
+                                    : PlatformTexts::shortcutsDetail());
+
     m_showBar->setChecked(shown);
     if (shown)
         m_showBarLabel->setDetail(
             QStringLiteral("Your groups, and the apps in the current group."));
-    else if (style.optionShortcuts())
+    else if (style.optionShortcuts() && taken.empty())
         m_showBarLabel->setDetail(
             QStringLiteral("Hidden. Switch groups with %1 or %2. To get "
                            "back here, open Corvane again.")

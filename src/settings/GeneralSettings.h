@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HotKeyService.h"
 #include "platform/LoginItem.h"
 
 #include <QWidget>
@@ -34,6 +35,7 @@ public:
         PreferencesStore& preferences;
         SystemDock& dock;
         LoginItem& loginItem;
+        TakenShortcuts takenShortcuts;
     };
     // `confirm(message, detail, button)` asks a yes/no question; true for `button`.
     using Confirm = std::function<bool(const QString&, const QString&, const QString&)>;
@@ -75,6 +77,7 @@ private:
     SettingsForm::Toggle* m_compact = nullptr;
     QWidget* m_namesRow = nullptr;
     SettingsForm::Toggle* m_names = nullptr;
+    SettingsForm::SettingLabel* m_shortcutsLabel = nullptr;
     SettingsForm::Toggle* m_shortcuts = nullptr;
     SettingsForm::Toggle* m_hideDock = nullptr;
     SettingsForm::Toggle* m_openAtLogin = nullptr;

@@ -255,24 +255,25 @@ std::vector<PermissionSettings::Check> PermissionSettings::desktopChecks(const D
     } else if (desktop.takenShortcuts.empty()) {
         keys.detail = QStringLiteral("%1 all reach Corvane.").arg(PlatformTexts::shortcutRange());
     } else {
-        QStringList taken;
-        for (const int digit : desktop.takenShortcuts)
-            taken << PlatformTexts::shortcutLabel(digit);
         keys.ok = false;
         keys.badge = QStringLiteral("Limited");
         keys.detail = QStringLiteral("Another program holds %1. Free them there, or switch with "
-                                     "the bar or the tray.")
-                          .arg(taken.join(QStringLiteral(", ")));
+                                     "the bar, the tray or corvane --select.")
+                          .arg(PlatformTexts::shortcutList(desktop.takenShortcuts));
     }
     checks.push_back(keys);
 
     const bool tray = desktop.tray;
-    checks.push_back({QStringLiteral("dock.rectangle"), QStringLiteral("Tray"), tray,
-                      tray ? QStringLiteral("Works") : QStringLiteral("None"),
-                      tray ? QStringLiteral("Corvane's icon and menu are in the tray.")
-                           : QStringLiteral("This desktop has no tray: switch groups with %1, "
-                                            "the bar or corvane --select.")
-                                 .arg(PlatformTexts::shortcutRange())});
+    const bool keysWork = desktop.shortcutsOn && desktop.takenShortcuts.empty();
+    checks.push_back(
+        {QStringLiteral("dock.rectangle"), QStringLiteral("Tray"), tray,
+         tray ? QStringLiteral("Works") : QStringLiteral("None"),
+         tray       ? QStringLiteral("Corvane's icon and menu are in the tray.")
+         : keysWork ? QStringLiteral("This desktop has no tray: switch groups with %1, the bar or "
+                                     "corvane --select.")
+                          .arg(PlatformTexts::shortcutRange())
+                    : QStringLiteral("This desktop has no tray: switch groups with the bar or "
+                                     "corvane --select.")});
     return checks;
 }
 

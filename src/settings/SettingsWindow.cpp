@@ -106,7 +106,8 @@ void SettingsWindow::makeWindowIfNeeded() {
     };
     addTab(QStringLiteral("General"), "gearshape",
            new GeneralSettings(
-               {m_services.style, platform.preferences, platform.dock, platform.loginItem},
+               {m_services.style, platform.preferences, platform.dock, platform.loginItem,
+                m_services.takenShortcuts},
                [this] {
                    if (onShowOnboarding)
                        onShowOnboarding();

@@ -30,6 +30,7 @@ public:
         const Prompts& prompts;
         const Platform& platform;
         PermissionSettings::Checks checks;
+        TakenShortcuts takenShortcuts;
     };
 
     explicit SettingsWindow(Services services);

@@ -30,8 +30,10 @@ protected:
     }
 
     OnboardingView::Services services() {
-        return {*model,   workspace, catalog, events, loginItem, [this] { return picked; },
-                "corvane"};
+        return {*model,    workspace,
+                catalog,   events,
+                loginItem, [this] { return picked; },
+                "corvane", [this] { return takenShortcuts; }};
     }
 
     // A view as a new onboarding window shows it.
@@ -114,6 +116,7 @@ protected:
     FakeLoginItem loginItem;
     std::vector<std::string> picked;
     int closed = 0;
+    std::vector<int> takenShortcuts;
 
 private:
     int m_markers = 0;
@@ -281,6 +284,25 @@ TEST_F(OnboardingTest, ShowsACardForEachOfTheFirstTwoGroups) {
     for (const Keycap* key : cards[0]->findChildren<Keycap*>())
         keys.push_back(key->label());
     EXPECT_EQ(keys, (std::vector<QString>{"Alt", "1"}));
+}
+
+// Keys another program holds never reach Corvane: the step offers what works instead.
+TEST_F(OnboardingTest, TheLastStepAsksForNoShortcutAnotherProgramHolds) {
+    const auto texts = [this] {
+        OnboardingView view(
+            services(), [] {}, 3);
+        QStringList all;
+        for (const QLabel* label : view.findChildren<QLabel*>())
+            all << label->text();
+        return all.join(QLatin1Char('\n'));
+    };
+    EXPECT_TRUE(texts().contains(QStringLiteral("Press each shortcut")));
+    takenShortcuts = {2, 7};
+    const QString taken = texts();
+    EXPECT_FALSE(taken.contains(QStringLiteral("Press"))) << taken.toStdString();
+    EXPECT_TRUE(taken.contains(QStringLiteral("Another program holds Alt+2 here")))
+        << taken.toStdString();
+    EXPECT_TRUE(taken.contains(QStringLiteral("corvane --select 1")));
 }
 
 TEST_F(OnboardingTest, CardsShowAppNamesOnAtMostTwoLines) {

@@ -43,7 +43,8 @@ protected:
 
     std::unique_ptr<GeneralSettings> general() {
         auto tab = std::make_unique<GeneralSettings>(
-            GeneralSettings::Services{*style, preferences, dock, loginItem},
+            GeneralSettings::Services{*style, preferences, dock, loginItem,
+                                      [this] { return takenShortcuts; }},
             [this] { ++onboardingShown; },
             [this](const QString& message, const QString&, const QString&) {
                 asked << message;
@@ -81,6 +82,7 @@ protected:
     std::unique_ptr<DockStyle> style;
     int onboardingShown = 0;
     bool agree = true;
+    std::vector<int> takenShortcuts;
     QStringList asked;
     std::optional<std::string> typedName;
     std::vector<std::string> picked;
@@ -136,6 +138,22 @@ TEST_F(SettingsTest, TheHiddenBarDetailNamesTheShortcutsOnlyWhenTheyAreOn) {
     EXPECT_FALSE(style->optionShortcuts());
     EXPECT_FALSE(detail().contains(QStringLiteral("Alt+1"))) << detail().toStdString();
     EXPECT_TRUE(detail().startsWith(QStringLiteral("Hidden. Switch groups from the tray icon.")));
+}
+
+TEST_F(SettingsTest, ShortcutsAnotherProgramHoldsAreNamedAndNeverOffered) {
+    start({group("Work")});
+    style->setBarHidden(true);
+    takenShortcuts = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const auto tab = general();
+    const auto detail = [&](const char* title) {
+        for (const auto* label : tab->findChildren<SettingsForm::SettingLabel*>())
+            if (label->title().startsWith(QLatin1String(title)))
+                return label->detail();
+        return QString();
+    };
+    EXPECT_EQ(detail("Use Alt+1"), QStringLiteral("Another program holds Alt+1 to Alt+9: switch "
+                                                  "with the bar, the tray or corvane --select."));
+    EXPECT_FALSE(detail("Show").contains(QStringLiteral("Alt+"))) << detail("Show").toStdString();
 }
 
 TEST_F(SettingsTest, TheSwitchesAndThumbnailsChangeTheBarAtOnce) {
@@ -404,6 +422,8 @@ TEST_F(SettingsTest, TheDesktopChecksSayWhatLimitsCorvane) {
     EXPECT_FALSE(all[1].ok);
     EXPECT_TRUE(all[1].detail.contains(QStringLiteral("Alt+3, Alt+5")));
     EXPECT_FALSE(all[2].ok);
+    // No text offers keys that do not reach Corvane.
+    EXPECT_FALSE(all[2].detail.contains(QStringLiteral("Alt+"))) << all[2].detail.toStdString();
 
     all = checks({{}, std::nullopt}, false, {}, true);
     EXPECT_EQ(all[0].badge, QStringLiteral("Checking"));
