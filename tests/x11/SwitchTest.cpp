@@ -176,6 +176,23 @@ protected:
                     return false;
         return journal().isEmpty();
     }
+    // Each window as the window manager shows it, for a failure's message.
+    std::string describe(const std::vector<std::vector<xcb_window_t>>& windows) {
+        std::string out;
+        for (const auto& group : windows)
+            for (const xcb_window_t window : group) {
+                const auto wmState = m_x->cardinals(window, m_x->atoms().wmState, XCB_ATOM_ANY);
+                out += QStringLiteral(" 0x%1:%2%3%4%5")
+                           .arg(window, 0, 16)
+                           .arg(managed(window) ? "" : " unmanaged")
+                           .arg(minimised(window) ? " minimised" : "")
+                           .arg(viewable(window) ? " viewable" : "")
+                           .arg(wmState.empty() ? QStringLiteral(" no-WM_STATE")
+                                                : QStringLiteral(" WM_STATE=%1").arg(wmState[0]))
+                           .toStdString();
+            }
+        return out;
+    }
     // Lets the event loops run for `span` of real time.
     void pause(std::chrono::milliseconds span) {
         QElapsedTimer clock;
@@ -216,7 +233,8 @@ TEST_F(Switching, RandomFastSwitchesEndWithExactlyTheLastGroupOnScreen) {
         if (group != last)
             hidden.insert(hidden.end(), members[group].begin(), members[group].end());
     EXPECT_TRUE(waitFor([&] { return exactlyShown(members[last], hidden); }, 5000))
-        << "last group " << last << ", journal: " << journal().toStdString();
+        << "last group " << last << ", journal: " << journal().toStdString()
+        << describe({m_one, m_two, m_three, m_four, m_five});
 }
 
 // Alt+1 and Alt+2 in quick succession: the second switch lands while the window manager

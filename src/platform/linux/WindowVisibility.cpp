@@ -4,6 +4,8 @@
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11Properties.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace corvane::x11 {
@@ -26,8 +28,12 @@ constexpr int kIconifiesBeforeWithdrawing = 3;
 // How long a restore may take to land before the next way is tried. Window managers
 // answer within milliseconds; the switch waits for its restores before it brings its
 // front application forward (at most for its settle delay), so even a restore that needed
-// the last resort should land within that.
+// the last resort should land within that. A way the window manager was seen to honour
+// gets nearly as long as a request counts as on its way: one that animates (Window Maker)
+// may take a few hundred milliseconds, and a second request on top of the first is what
+// can confuse it.
 constexpr Scheduler::Duration kRestoreConfirmWait = 80ms;
+constexpr Scheduler::Duration kConfirmedRestoreWait = 900ms;
 
 // Whether an event was generated after the server handled request `request` of ours:
 // an event carries the 16-bit sequence number of the last request handled.
@@ -40,11 +46,11 @@ bool generatedAfter(quint16 eventSequence, unsigned request) {
 const char* restoreMethodName(RestoreMethod method) {
     switch (method) {
     case RestoreMethod::DropHiddenState:
-        return "dropping its hidden state";
+        return "dropping the hidden state";
     case RestoreMethod::Map:
-        return "mapping it";
+        return "mapping";
     case RestoreMethod::Activate:
-        return "activating it";
+        return "activating";
     }
     return "";
 }
@@ -385,24 +391,29 @@ void WindowVisibility::escalateLater() {
 void WindowVisibility::escalateRestores() {
     m_escalationPosted = false;
     const Scheduler::Duration now = m_scheduler.now();
+    // One log line for all the windows of a switch that went on the same way.
+    std::map<RestoreMethod, QStringList> escalated;
     for (auto& [window, state] : m_states) {
         if (!state.restoreSent || !minimised(state) || !onCurrentDesktop(state) ||
             state.restoreTried == RestoreMethod::Activate)
             continue;
-        if (now - state.restoreTriedAt < kRestoreConfirmWait) {
+        const bool proven = m_methodConfirmed && state.restoreTried == m_method;
+        if (now - state.restoreTriedAt < (proven ? kConfirmedRestoreWait : kRestoreConfirmWait)) {
             escalateLater();
             continue;
         }
         const RestoreMethod next = state.restoreTried == RestoreMethod::DropHiddenState
                                        ? RestoreMethod::Map
                                        : RestoreMethod::Activate;
-        qWarning("corvane: the window manager did not restore window 0x%x in time; %s instead",
-                 window, restoreMethodName(next));
+        escalated[next] << QStringLiteral("0x%1").arg(window, 0, 16);
         requestRestore(window, state, next);
         state.lastRequest = now;
         expireLater();
     }
     m_x.flush();
+    for (const auto& [method, windows] : escalated)
+        qWarning("corvane: the window manager did not restore %s in time: restoring by %s",
+                 qPrintable(windows.join(QStringLiteral(", "))), restoreMethodName(method));
 }
 
 void WindowVisibility::restoreLanded(std::optional<RestoreMethod> method) {
@@ -440,7 +451,13 @@ void WindowVisibility::setMark(xcb_window_t window, State& state, bool marked) {
 }
 
 bool WindowVisibility::minimised(const State& state) const {
-    return m_hiddenStateKept ? state.hiddenState : state.wmState == kIconicState;
+    // Either mark will do: Window Maker leaves some iconified windows without the hidden
+    // state. Iconic alone counts only on the current desktop, as openbox and fluxbox mark
+    // every window of another desktop Iconic.
+    const bool iconic = state.wmState == kIconicState;
+    if (!m_hiddenStateKept)
+        return iconic;
+    return state.hiddenState || (iconic && onCurrentDesktop(state));
 }
 
 bool WindowVisibility::recent(const State& state) const {

@@ -33,8 +33,10 @@ enum class RestoreMethod {
 const char* restoreMethodName(RestoreMethod method);
 
 // What the window manager shows of each client window, kept current from the window's
-// own events, and Corvane's requests to change it. Minimised means _NET_WM_STATE_HIDDEN:
-// several window managers mark every window on another desktop Iconic in WM_STATE.
+// own events, and Corvane's requests to change it. Minimised is what the window manager
+// says: _NET_WM_STATE_HIDDEN, or WM_STATE Iconic on the current desktop (several window
+// managers mark every window on another desktop Iconic), whether or not the window is
+// still mapped (mutter keeps minimised windows mapped).
 // Windows are minimised on every desktop; a window of another desktop is restored once
 // the user goes there, so no restore ever moves a window or the user's desktop.
 //
