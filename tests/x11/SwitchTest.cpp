@@ -369,6 +369,30 @@ TEST_F(Switching, AWindowThatWillNotHideIsNeverLost) {
     }));
 }
 
+// A window withdrawn while Corvane hides it (here by its application, as those that hide in
+// the tray when minimised do; Window Maker did it now and then in the middle of Corvane's
+// requests) is still the user's: it comes back with its group, and when Corvane quits.
+TEST_F(Switching, AWindowWithdrawnOnItsWayToHiddenComesBackWithItsGroupAndAtQuit) {
+    startAll();
+    const auto tray = start(QStringLiteral("Remap"), 1, {QStringLiteral("--withdraw")});
+    for (int round = 0; round < 2; ++round) {
+        model().select(2);
+        ASSERT_TRUE(waitFor([&] {
+            return exactlyShown({m_five, tray}, {m_one, m_two, m_three, m_four});
+        })) << "round "
+            << round << describe({tray});
+        model().select(0);
+        // Withdrawn by its application where the window manager unmaps minimised windows.
+        ASSERT_TRUE(waitFor([&] { return !visibleToUser(tray[0]) && !model().isSwitching(); }))
+            << describe({tray});
+    }
+    m_model.reset();
+    m_accessibility.reset();
+    m_workspace.reset();
+    EXPECT_TRUE(waitFor([&] { return viewable(tray[0]) || minimised(tray[0]); }))
+        << describe({tray});
+}
+
 // Corvane's mark is on the window: a new run restores what the last one hid, and leaves
 // alone what the user minimised.
 TEST_F(Switching, WhatCorvaneHidBeforeARestartComesBackWithItsGroup) {

@@ -2,7 +2,8 @@
 //   x11_test_client CLASS [WINDOWS] [--remap]
 // opens WINDOWS (default 1) top-level windows of the class and keeps them until killed.
 // With --remap it maps a window again whenever it is unmapped (iconified or withdrawn),
-// as some applications do.
+// as some applications do; with --withdraw it withdraws a window that is iconified, as
+// applications that hide in the tray when minimised do.
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -29,9 +30,12 @@ int main(int argc, char** argv) {
     const std::string windowClass = argv[1];
     int windows = 1;
     bool remap = false;
+    bool withdraw = false;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--remap") == 0)
             remap = true;
+        else if (std::strcmp(argv[i], "--withdraw") == 0)
+            withdraw = true;
         else
             windows = std::atoi(argv[i]);
     }
@@ -71,6 +75,16 @@ int main(int argc, char** argv) {
         if (remap && (event->response_type & 0x7F) == XCB_UNMAP_NOTIFY) {
             const auto* unmap = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
             xcb_map_window(c, unmap->window);
+            xcb_flush(c);
+        }
+        // ICCCM 4.1.4: a client withdraws an iconic window with a synthetic UnmapNotify.
+        if (withdraw && event->response_type == XCB_UNMAP_NOTIFY) {
+            auto notify = *reinterpret_cast<xcb_unmap_notify_event_t*>(event);
+            notify.event = root;
+            xcb_send_event(c, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&notify));
             xcb_flush(c);
         }
         std::free(event);

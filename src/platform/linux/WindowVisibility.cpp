@@ -148,8 +148,13 @@ void WindowVisibility::follow(const std::vector<xcb_window_t>& windows) {
     readStates(windows, true);
 }
 
-bool WindowVisibility::forget(xcb_window_t window) {
+bool WindowVisibility::forget(xcb_window_t window, const QString& windowClass) {
     const auto it = m_states.find(window);
+    // Journaled like a window Corvane withdrew, so that it comes back with its group, when
+    // Corvane quits, or at the next start.
+    if (it != m_states.end() && it->second.marked && it->second.iconifySent && recent(it->second) &&
+        !it->second.mapped && !isWithdrawn(window))
+        m_journal->add(window, windowClass);
     if (isWithdrawn(window)) {
         if (it != m_states.end()) {
             it->second.managed = false;

@@ -67,9 +67,12 @@ public:
 
     // Starts following client windows (one round trip for all of them).
     void follow(const std::vector<xcb_window_t>& windows);
-    // A window that left the client list: forgotten, unless Corvane withdrew it (it still
-    // belongs to its application then); returns whether it is still followed.
-    bool forget(xcb_window_t window);
+    // A window that left the client list: forgotten, unless Corvane withdrew it, or it was
+    // withdrawn while Corvane was hiding it (by a window manager in the middle of Corvane's
+    // requests, or an application that hides in the tray when minimised); it still
+    // belongs to its application then, and comes back as if Corvane had withdrawn it.
+    // Returns whether it is still followed.
+    bool forget(xcb_window_t window, const QString& windowClass);
     // A followed window is in the client list (again).
     void listed(xcb_window_t window);
 

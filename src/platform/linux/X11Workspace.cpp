@@ -223,7 +223,8 @@ void X11Workspace::refreshClientList() {
     }
     // Withdrawn windows leave the list but still belong to their application.
     std::erase_if(m_windows, [&](const auto& entry) {
-        return listed.count(entry.first) == 0 && !m_visibility->forget(entry.first);
+        return listed.count(entry.first) == 0 &&
+               !m_visibility->forget(entry.first, entry.second.facts.windowClass);
     });
     readNewWindows(added);
     regroup();
