@@ -139,6 +139,12 @@ protected:
             m_x->cardinals(m_x->root(), m_x->atoms().netActiveWindow, XCB_ATOM_WINDOW);
         return values.empty() ? 0 : values.front();
     }
+    bool focusedSomewhere() {
+        auto focus =
+            reply(xcb_get_input_focus_reply(m_x->get(), xcb_get_input_focus(m_x->get()), nullptr));
+        return focus && focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT &&
+               focus->focus != m_x->root();
+    }
     QByteArray journal() {
         QFile file(WithdrawnWindowJournal::defaultPath(QString::fromStdString(m_x->displayName())));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -297,6 +303,8 @@ TEST_F(Switching, TheFrontApplicationIsTheUsersLastChoice) {
             return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}) && active() == m_two[0];
         })) << "round "
             << round << ", active " << active();
+        // The keyboard goes with it: typing never goes nowhere (jwm left it on the root).
+        EXPECT_TRUE(waitFor([&] { return focusedSomewhere(); })) << "round " << round;
     }
 }
 

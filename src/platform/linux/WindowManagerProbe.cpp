@@ -17,8 +17,11 @@ using namespace std::chrono_literals;
 // Generous: a loaded machine's window manager may take a while to manage a window.
 constexpr Scheduler::Duration kStepWait = 3s;
 // A window manager that honours the request restores at once; one that ignores it says
-// nothing, so this is how long the answer "ignored" takes.
-constexpr Scheduler::Duration kRestoreWait = 250ms;
+// nothing, so this is how long the answer "ignored" takes. Not less: a window manager
+// busy with the first windows of a new session can take a few hundred milliseconds, and
+// an answer taken for "ignored" would have Corvane map windows where mapping also
+// activates them (openbox), wresting the front from the application the user chose.
+constexpr Scheduler::Duration kRestoreWait = 1s;
 
 void putProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                  quint8 format, quint32 count, const void* data) {
