@@ -604,14 +604,23 @@ void WindowVisibility::runWaitersIfRestored() {
 void WindowVisibility::expireRequests() {
     m_expiryPosted = false;
     bool waiting = false;
+    QStringList unrestored;
     for (auto& [window, state] : m_states) {
         if (!recent(state)) {
             // Not confirmed: the window manager said nothing.
+            if (state.restoreSent && state.restoreTried == RestoreMethod::Activate &&
+                minimised(state))
+                unrestored << QStringLiteral("0x%1").arg(window, 0, 16);
             state.restoreSent = false;
             if (std::exchange(state.mapWhenUnmanaged, false))
                 mapWithdrawn(window);
         }
         waiting = waiting || state.restoreSent || state.mapWhenUnmanaged;
+    }
+    if (!unrestored.isEmpty()) {
+        m_restoreFailed = true;
+        qWarning("corvane: the window manager restored none of %s, even when activating",
+                 qPrintable(unrestored.join(QStringLiteral(", "))));
     }
     if (waiting)
         expireLater();

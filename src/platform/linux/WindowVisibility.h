@@ -62,8 +62,13 @@ public:
     // makes Corvane settle for a rougher way.
     void setRestoreMethod(std::optional<RestoreMethod> method, bool confirmed = false);
     std::optional<RestoreMethod> restoreMethod() const { return m_method; }
-    // Whether a restore of Corvane's has been seen to land (or the method was confirmed).
-    bool restoresLand() const { return m_methodConfirmed || m_restoreLanded; }
+    // Whether Corvane's restores land: yes once one was seen to (or the method was
+    // confirmed), no once one went unanswered even when activating; none until then.
+    std::optional<bool> restoresLand() const {
+        if (m_methodConfirmed || m_restoreLanded)
+            return true;
+        return m_restoreFailed ? std::optional(false) : std::nullopt;
+    }
 
     // Starts following client windows (one round trip for all of them).
     void follow(const std::vector<xcb_window_t>& windows);
@@ -134,6 +139,7 @@ private:
     std::optional<RestoreMethod> m_method;
     bool m_methodConfirmed = false;
     bool m_restoreLanded = false;
+    bool m_restoreFailed = false;
     // The server time for activations, asked once per batch of restores.
     std::optional<xcb_timestamp_t> m_activationTime;
     std::optional<quint32> m_currentDesktop;

@@ -180,10 +180,11 @@ Workspace::WindowManager X11Workspace::windowManager() const {
         name = text8(property.get());
     }
     m_x.processEventsSoon();
-    // A window manager that ignored the probe may still restore the user's windows.
+    // A window manager that ignored the probe (mutter) may still restore the user's
+    // windows: the first switches tell. Without a window manager there is nothing to wait for.
     std::optional<bool> honours = m_windowManagerAnswered;
-    if (honours == false && m_visibility->restoresLand())
-        honours = true;
+    if (honours == false && !name.isEmpty())
+        honours = m_visibility->restoresLand();
     return {name, honours};
 }
 
