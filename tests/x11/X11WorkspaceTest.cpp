@@ -92,6 +92,23 @@ TEST_F(X11WorkspaceTest, SeesLaunchesAndQuitsAndMatchesTheirEntries) {
     EXPECT_FALSE(app("corvane-test-alpha"));
 }
 
+// The running applications found at start come in the order they started (the onboarding
+// lists them so), whatever IDs their windows have: the X server hands a new client the
+// range of IDs an earlier one left, below those of clients still running.
+TEST_F(X11WorkspaceTest, ApplicationsAreListedInTheOrderTheyStarted) {
+    xcb_connection_t* placeholder = xcb_connect(m_x->displayName().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(placeholder), 0);
+    startTerminal("AlphaTerm", "corvane-test-alpha");
+    xcb_disconnect(placeholder);
+    startTerminal("BetaTerm", "corvane-test-beta");
+    restart(); // reads both at once, as a start does
+    std::vector<std::string> order;
+    for (const RunningApp& running : m_workspace->runningApplications())
+        if (running.id == "corvane-test-alpha" || running.id == "corvane-test-beta")
+            order.push_back(*running.id);
+    EXPECT_EQ(order, (std::vector<std::string>{"corvane-test-alpha", "corvane-test-beta"}));
+}
+
 TEST_F(X11WorkspaceTest, UnknownClassesGetAPseudoIdAndOwnWindowsAreLeftOut) {
     startTerminal("NoSuchEntry", "wmclass:NoSuchEntry");
 

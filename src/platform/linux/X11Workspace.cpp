@@ -83,6 +83,8 @@ struct X11Workspace::Window {
     bool normal = false;
     Match match;
     quint64 lastActive = 0;
+    // When it was first seen: the client list holds windows in the order they were mapped.
+    quint64 seen = 0;
     quint64 app = 0;
 };
 
@@ -325,6 +327,7 @@ void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
         const bool skipTaskbar =
             std::find(states.begin(), states.end(), atoms.netWmStateSkipTaskbar) != states.end();
         window.normal = normalType && !skipTaskbar;
+        window.seen = ++m_windowsSeen;
         followed.push_back(window.id);
         m_windows.emplace(window.id, std::move(window));
     }
@@ -380,7 +383,17 @@ const X11Workspace::Window* X11Workspace::ownerOf(const Window& window) const {
 void X11Workspace::regroup() {
     std::map<quint64, App> apps;
     std::map<std::pair<std::string, qint64>, quint64> handles;
-    for (auto& [id, window] : m_windows) {
+    // New applications get their handles in the order their windows appeared, so the
+    // running applications are listed in the order they started, not by window ID.
+    std::vector<Window*> byAppearance;
+    byAppearance.reserve(m_windows.size());
+    for (auto& [id, window] : m_windows)
+        byAppearance.push_back(&window);
+    std::sort(byAppearance.begin(), byAppearance.end(),
+              [](const Window* a, const Window* b) { return a->seen < b->seen; });
+    for (Window* each : byAppearance) {
+        Window& window = *each;
+        const xcb_window_t id = window.id;
         const Window* owner = ownerOf(window);
         const Window& decisive = owner ? *owner : window;
         const std::optional<std::string>& appId = decisive.match.id;

@@ -121,6 +121,7 @@ private:
     std::map<qint64, std::string> m_launchedPids;
     std::vector<PendingOpen> m_pendingOpens;
     quint64 m_nextHandle = 1;
+    quint64 m_windowsSeen = 0;
     quint64 m_activationCounter = 0;
     xcb_window_t m_activeWindow = 0;
     bool m_hasXRes = false;
