@@ -1,5 +1,5 @@
 // A small X client for the x11 tests:
-//   x11_test_client CLASS [WINDOWS] [--remap]
+//   x11_test_client CLASS [WINDOWS] [--remap | --withdraw]
 // opens WINDOWS (default 1) top-level windows of the class and keeps them until killed.
 // With --remap it maps a window again whenever it is unmapped (iconified or withdrawn),
 // as some applications do; with --withdraw it withdraws a window that is iconified, as
