@@ -51,6 +51,10 @@ public:
     struct WindowManager {
         QString name;
         std::optional<bool> honoursRequests;
+        // A tiling window manager has no minimising: hidden windows go to its scratchpad
+        // and come back to their place in its layout.
+        enum class Hiding { Minimising, Scratchpad };
+        Hiding hiding = Hiding::Minimising;
     };
     virtual WindowManager windowManager() const { return {{}, true}; }
 

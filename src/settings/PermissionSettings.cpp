@@ -233,7 +233,11 @@ std::vector<PermissionSettings::Check> PermissionSettings::desktopChecks(const D
                              .arg(name);
     } else if (*manager.honoursRequests) {
         windows.detail =
-            QStringLiteral("%1 minimises and restores windows when Corvane asks.").arg(name);
+            manager.hiding == Workspace::WindowManager::Hiding::Scratchpad
+                ? QStringLiteral("%1 has no minimising: Corvane moves switched-away windows to "
+                                 "its scratchpad and back to their place in the layout.")
+                      .arg(name)
+                : QStringLiteral("%1 minimises and restores windows when Corvane asks.").arg(name);
     } else {
         windows.ok = false;
         windows.badge = QStringLiteral("Limited");

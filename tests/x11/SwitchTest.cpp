@@ -3,6 +3,7 @@
 #include "model/DockModel.h"
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/fake/RecordingSystemLog.h"
+#include "platform/linux/I3Ipc.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/WithdrawnWindowJournal.h"
 #include "platform/linux/X11Accessibility.h"
@@ -10,7 +11,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
+#include <functional>
+#include <map>
 #include <random>
 
 namespace corvane::x11 {
@@ -32,6 +38,8 @@ protected:
         m_catalog = std::make_unique<xdg::XdgApplicationCatalog>(
             QStringList{m_home->path() + QLatin1String("/share")}, QStringList{});
 
+        if (const QString socket = I3Ipc::socketPath(*m_x); !socket.isEmpty())
+            m_i3 = std::make_unique<I3Ipc>(socket);
         m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_clock);
         m_accessibility = std::make_unique<X11Accessibility>(*m_workspace);
         m_analytics = std::make_unique<Analytics>(m_preferences, m_clock, AnalyticsSettings{});
@@ -119,7 +127,13 @@ protected:
         const auto values = m_x->cardinals(window, property, XCB_ATOM_ANY);
         return std::find(values.begin(), values.end(), value) != values.end();
     }
+    // Minimised; under i3, which has no minimising, in its scratchpad (withdrawn, on every
+    // desktop).
     bool minimised(xcb_window_t window) {
+        if (m_i3) {
+            const auto state = m_x->cardinals(window, m_x->atoms().wmState, XCB_ATOM_ANY);
+            return desktopOf(window) == 0xFFFFFFFFu && (state.empty() || state.front() != 1);
+        }
         return has(window, m_x->atoms().netWmState, m_x->atoms().netWmStateHidden);
     }
     bool managed(xcb_window_t window) {
@@ -152,6 +166,10 @@ protected:
 
     // As the user would, through the window manager.
     void userMinimise(xcb_window_t window) {
+        if (m_i3) {
+            m_i3->run(QStringLiteral("[id=%1] move scratchpad").arg(window));
+            return;
+        }
         m_x->sendToRoot(window, m_x->atoms().wmChangeState, {3, 0, 0, 0, 0});
         m_x->flush();
     }
@@ -210,6 +228,7 @@ protected:
     QtScheduler m_clock;
     MemoryPreferencesStore m_preferences;
     RecordingSystemLog m_log;
+    std::unique_ptr<I3Ipc> m_i3;
     std::unique_ptr<X11Workspace> m_workspace;
     std::unique_ptr<X11Accessibility> m_accessibility;
     std::unique_ptr<Analytics> m_analytics;
@@ -311,6 +330,8 @@ TEST_F(Switching, TheFrontApplicationIsTheUsersLastChoice) {
 // Windows on other desktops are hidden there and come back there: the user's desktop,
 // and the window's, stay as they were.
 TEST_F(Switching, WindowsOnAnotherDesktopStayThere) {
+    if (m_i3)
+        GTEST_SKIP() << "i3 has workspaces of its own: TilingSwitch covers them";
     startAll();
     model().select(1);
     ASSERT_TRUE(waitFor([&] { return exactlyShown({m_three, m_four}, {m_one, m_two, m_five}); }));
@@ -381,6 +402,9 @@ TEST_F(Switching, AWindowThatWillNotHideIsNeverLost) {
 // the tray when minimised do; Window Maker did it now and then in the middle of Corvane's
 // requests) is still the user's: it comes back with its group, and when Corvane quits.
 TEST_F(Switching, AWindowWithdrawnOnItsWayToHiddenComesBackWithItsGroupAndAtQuit) {
+    if (m_i3)
+        GTEST_SKIP()
+            << "i3 never iconifies: nothing withdraws a window on its way to the scratchpad";
     startAll();
     const auto tray = start(QStringLiteral("Remap"), 1, {QStringLiteral("--withdraw")});
     for (int round = 0; round < 2; ++round) {
@@ -419,6 +443,143 @@ TEST_F(Switching, WhatCorvaneHidBeforeARestartComesBackWithItsGroup) {
     ASSERT_TRUE(waitFor([&] { return m_workspace->knowsWindowManager(); }));
     model().select(1);
     EXPECT_TRUE(waitFor([&] { return exactlyShown({m_three}, {m_one, m_two, m_four, m_five}); }));
+}
+
+// Under i3 (a tiling window manager): the tiled windows on each workspace in layout
+// order, each split as its layout and children, e.g. "1:splith(a splitv(b c))"; windows
+// named by `names`, others left out.
+class TilingSwitch : public Switching {
+protected:
+    void SetUp() override {
+        Switching::SetUp();
+        if (!IsSkipped() && !HasFatalFailure() && !m_i3)
+            GTEST_SKIP() << "not a tiling window manager with an IPC";
+    }
+
+    QString layout(const std::map<xcb_window_t, QString>& names) {
+        const auto json = m_i3->tree();
+        if (!json)
+            return QStringLiteral("no tree");
+        QStringList workspaces;
+        std::function<QString(const QJsonObject&)> describe = [&](const QJsonObject& node) {
+            const auto window = static_cast<xcb_window_t>(node.value("window").toInteger());
+            if (window != 0)
+                return names.count(window) != 0 ? names.at(window) : QString();
+            QStringList children;
+            for (const QJsonValue child : node.value("nodes").toArray())
+                if (QString text = describe(child.toObject()); !text.isEmpty())
+                    children << text;
+            if (children.isEmpty())
+                return QString();
+            return node.value("layout").toString() + QLatin1Char('(') +
+                   children.join(QLatin1Char(' ')) + QLatin1Char(')');
+        };
+        std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+            if (node.value("type").toString() == QLatin1String("workspace")) {
+                if (QString text = describe(node); !text.isEmpty())
+                    workspaces << node.value("name").toString() + QLatin1Char(':') + text;
+                return;
+            }
+            for (const QJsonValue child : node.value("nodes").toArray())
+                walk(child.toObject());
+        };
+        walk(QJsonDocument::fromJson(*json).object());
+        return workspaces.join(QLatin1Char(' '));
+    }
+
+    QString focusedWorkspace() {
+        const auto json = m_i3->tree();
+        QString found;
+        std::function<void(const QJsonObject&, const QString&)> walk = [&](const QJsonObject& node,
+                                                                           QString workspace) {
+            if (node.value("type").toString() == QLatin1String("workspace"))
+                workspace = node.value("name").toString();
+            if (node.value("focused").toBool())
+                found = workspace;
+            for (const QJsonValue child : node.value("nodes").toArray())
+                walk(child.toObject(), workspace);
+        };
+        if (json)
+            walk(QJsonDocument::fromJson(*json).object(), {});
+        return found;
+    }
+
+    // A third group with all four applications, to see the whole layout at once.
+    void addEveryoneGroup() {
+        const auto group = [](const char* id, std::vector<std::string> apps) {
+            return AppGroup{*Uuid::parse(id), "Group", std::move(apps), std::nullopt};
+        };
+        const std::vector<AppGroup> groups{
+            group("11111111-1111-4111-8111-111111111111",
+                  {"corvane-test-appone", "corvane-test-apptwo"}),
+            group("22222222-2222-4222-8222-222222222222",
+                  {"corvane-test-appthree", "corvane-test-appfour"}),
+            group("33333333-3333-4333-8333-333333333333",
+                  {"corvane-test-appone", "corvane-test-apptwo", "corvane-test-appthree",
+                   "corvane-test-appfour"}),
+        };
+        m_preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+    }
+};
+
+// Columns of two groups side by side, and a split inside a column: each switch takes
+// one group out of the layout and puts the other back where it was, never unmapping a
+// window; with both groups shown, the layout is the one the user made.
+TEST_F(TilingSwitch, GroupsComeBackToTheirPlaceInTheLayout) {
+    addEveryoneGroup();
+    m_one = start(QStringLiteral("AppOne"));
+    m_three = start(QStringLiteral("AppThree"));
+    m_two = start(QStringLiteral("AppTwo"));
+    ASSERT_TRUE(m_i3->run(QStringLiteral("[id=%1] focus; split v").arg(m_two[0])));
+    m_four = start(QStringLiteral("AppFour"));
+    const std::map<xcb_window_t, QString> names{
+        {m_one[0], "a1"}, {m_three[0], "b1"}, {m_two[0], "a2"}, {m_four[0], "b2"}};
+    const QString made = layout(names);
+    ASSERT_EQ(made, "1:splith(a1 b1 splitv(a2 b2))");
+
+    for (int round = 0; round < 3; ++round) {
+        model().select(0);
+        ASSERT_TRUE(waitFor([&] {
+            return exactlyShown({m_one, m_two}, {m_three, m_four}) &&
+                   layout(names) == "1:splith(a1 splitv(a2))";
+        })) << layout(names).toStdString();
+        model().select(1);
+        ASSERT_TRUE(waitFor([&] {
+            return exactlyShown({m_three, m_four}, {m_one, m_two}) &&
+                   layout(names) == "1:splith(b1 splitv(b2))";
+        })) << layout(names).toStdString();
+        model().select(2);
+        EXPECT_TRUE(waitFor([&] {
+            return exactlyShown({m_one, m_two, m_three, m_four}, {}) && layout(names) == made;
+        })) << "round "
+            << round << ": " << layout(names).toStdString();
+    }
+}
+
+// A group spread over two workspaces is hidden on both, and comes back to both; the
+// workspace the user is on stays the one they chose.
+TEST_F(TilingSwitch, AGroupOnTwoWorkspacesHidesAndComesBackOnBoth) {
+    m_one = start(QStringLiteral("AppOne"));
+    m_two = start(QStringLiteral("AppTwo"));
+    m_three = start(QStringLiteral("AppThree"));
+    ASSERT_TRUE(m_i3->run(QStringLiteral("[id=%1] move to workspace 2").arg(m_two[0])));
+    const std::map<xcb_window_t, QString> names{
+        {m_one[0], "a1"}, {m_two[0], "a2"}, {m_three[0], "b1"}};
+    ASSERT_TRUE(waitFor([&] { return layout(names) == "1:splith(a1 b1) 2:splith(a2)"; }))
+        << layout(names).toStdString();
+
+    model().select(1);
+    ASSERT_TRUE(waitFor([&] {
+        return minimised(m_one[0]) && minimised(m_two[0]) && layout(names) == "1:splith(b1)";
+    })) << layout(names).toStdString();
+    model().select(0);
+    EXPECT_TRUE(waitFor([&] {
+        return layout(names) == "1:splith(a1) 2:splith(a2)" && !minimised(m_one[0]) &&
+               !minimised(m_two[0]);
+    })) << layout(names).toStdString();
+    EXPECT_TRUE(waitFor([&] { return active() == m_one[0]; }));
+    EXPECT_EQ(focusedWorkspace(), "1");
+    EXPECT_TRUE(journal().isEmpty());
 }
 
 } // namespace

@@ -90,7 +90,13 @@ bool X11Session::visibleToUser(xcb_window_t window) {
 }
 
 std::vector<quint32> X11Session::managedWindows() {
-    return m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW);
+    auto windows = m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW);
+    // i3 keeps a window that died as it was being managed in its list for good.
+    std::erase_if(windows, [&](quint32 window) {
+        return !reply(xcb_get_window_attributes_reply(
+            m_x->get(), xcb_get_window_attributes(m_x->get(), window), nullptr));
+    });
+    return windows;
 }
 
 qint64 X11Session::spawn(const QString& program, const QStringList& arguments) {

@@ -169,6 +169,8 @@ TEST_F(X11WorkspaceTest, HidesAndUnhidesWithoutLosingWindows) {
 }
 
 TEST_F(X11WorkspaceTest, AWithdrawnWindowComesBackOnUnhideQuittingOrTheNextStart) {
+    if (m_workspace->windowManager().hiding == Workspace::WindowManager::Hiding::Scratchpad)
+        GTEST_SKIP() << "nothing is withdrawn where windows go to a scratchpad";
     const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
     ASSERT_TRUE(waitFor([&] { return onScreen(alpha); }));
 
@@ -230,6 +232,8 @@ TEST_F(X11WorkspaceTest, NoJournalNoWithdrawing) {
 }
 
 TEST_F(X11WorkspaceTest, AWindowThatDiesWhileWithdrawnLeavesItsApp) {
+    if (m_workspace->windowManager().hiding == Workspace::WindowManager::Hiding::Scratchpad)
+        GTEST_SKIP() << "nothing is withdrawn where windows go to a scratchpad";
     const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
     ASSERT_TRUE(waitFor([&] { return onScreen(alpha); }));
     m_workspace->withdraw(alpha);

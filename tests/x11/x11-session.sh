@@ -52,6 +52,12 @@ kwin_x11)
     # Plasma's window manager, with its own settings under HOME and a session bus for its
     # services (global shortcuts among them).
     command=(env QT_QPA_PLATFORM=xcb dbus-run-session -- kwin_x11 --replace) ;;
+i3)
+    # A tiling window manager: its stock settings but for the bar (the tests start their
+    # own tray) and the first-run wizard.
+    mkdir -p "$XDG_CONFIG_HOME/i3"
+    printf '%s\n' '# i3 config file (v4)' 'font pango:monospace 8' > "$XDG_CONFIG_HOME/i3/config"
+    command=(i3) ;;
 *)
     command=("$wm") ;;
 esac
@@ -85,9 +91,11 @@ start_session() {
 }
 
 start_session || start_session || { echo "$wm did not start" >&2; cat "$dir/wm.log" >&2; exit 1; }
-# Four desktops, whatever the window manager's default.
-DISPLAY=$display wmctrl -n 4 || true
+# Four desktops, whatever the window manager's default (i3 makes workspaces as they are
+# used, and has no fixed number).
+[ "$wm" = i3 ] || DISPLAY=$display wmctrl -n 4 || true
 for _ in $(seq 100); do
+    [ "$wm" = i3 ] && break
     DISPLAY=$display xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | grep -q '= [2-9]' && break
     sleep 0.05
 done

@@ -1,5 +1,6 @@
 #include "platform/linux/WindowVisibility.h"
 
+#include "platform/linux/I3Scratchpad.h"
 #include "platform/linux/WithdrawnWindowJournal.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11Properties.h"
@@ -126,6 +127,22 @@ void WindowVisibility::restoreJournaled() {
     }
     m_journal->clear();
     m_x.flush();
+}
+
+void WindowVisibility::hideInScratchpad(std::unique_ptr<I3Scratchpad> scratchpad) {
+    m_scratchpad = std::move(scratchpad);
+}
+
+void WindowVisibility::flushScratchpadSoon() {
+    // Together, once every restore of a switch is asked for: the scratchpad puts them
+    // back in the reverse order of their hiding.
+    if (m_scratchpadFlushPosted)
+        return;
+    m_scratchpadFlushPosted = true;
+    m_scheduler.soon(this, [this] {
+        m_scratchpadFlushPosted = false;
+        m_scratchpad->flush();
+    });
 }
 
 void WindowVisibility::setRestoreMethod(std::optional<RestoreMethod> method, bool confirmed) {
@@ -305,13 +322,14 @@ void WindowVisibility::onEvent(const xcb_generic_event_t* event) {
     case XCB_DESTROY_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
         const auto it = m_states.find(notify->window);
-        const bool withdrawn =
-            isWithdrawn(notify->window) || (it != m_states.end() && it->second.rejoining);
+        const bool followed = it != m_states.end() || isWithdrawn(notify->window);
         m_journal->remove(notify->window);
+        if (m_scratchpad)
+            m_scratchpad->forget(notify->window, true);
         if (m_states.erase(notify->window) != 0)
             runWaitersIfRestored();
-        if (withdrawn)
-            emit withdrawnWindowDestroyed(notify->window);
+        if (followed)
+            emit windowDestroyed(notify->window);
         return;
     }
     default:
@@ -365,6 +383,13 @@ void WindowVisibility::sendRestore(xcb_window_t window, State& state) {
 
 void WindowVisibility::requestRestore(xcb_window_t window, State& state,
                                       std::optional<RestoreMethod> method) {
+    if (m_scratchpad) {
+        m_scratchpad->restore(window);
+        flushScratchpadSoon();
+        state.restoreTried = std::nullopt;
+        state.restoreTriedAt = m_scheduler.now();
+        return;
+    }
     const Atoms& atoms = m_x.atoms();
     // Until the window manager is known (the first moments after start), both gentle ways.
     if (!method || method == RestoreMethod::DropHiddenState)
@@ -452,10 +477,16 @@ void WindowVisibility::setMark(xcb_window_t window, State& state, bool marked) {
                             XCB_ATOM_CARDINAL, 32, 1, &one);
     } else {
         xcb_delete_property(m_x.get(), window, m_x.atoms().corvaneHidden);
+        if (m_scratchpad)
+            m_scratchpad->forget(window, false);
     }
 }
 
 bool WindowVisibility::minimised(const State& state) const {
+    // i3 marks a scratchpad window withdrawn and on every desktop (a window of another
+    // workspace is withdrawn on its own desktop).
+    if (m_scratchpad)
+        return state.desktop == kAllDesktops && state.wmState != kNormalState;
     // Either mark will do: Window Maker leaves some iconified windows without the hidden
     // state. Iconic alone counts only on the current desktop, as openbox and fluxbox mark
     // every window of another desktop Iconic.
@@ -501,6 +532,7 @@ bool WindowVisibility::isOnScreen(xcb_window_t window) const {
 }
 
 void WindowVisibility::minimise(const std::vector<xcb_window_t>& windows) {
+    std::vector<xcb_window_t> toScratchpad;
     for (const xcb_window_t window : windows) {
         const auto it = m_states.find(window);
         if (it == m_states.end() || isWithdrawn(window))
@@ -517,6 +549,10 @@ void WindowVisibility::minimise(const std::vector<xcb_window_t>& windows) {
         state.lastRequest = m_scheduler.now();
         state.iconifySent = true;
         ++state.iconifiesUnanswered;
+        if (m_scratchpad) {
+            toScratchpad.push_back(window);
+            continue;
+        }
         m_x.sendToRoot(window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
         // Some window managers ignore the ICCCM request for a window on another desktop
         // (it is Iconic in WM_STATE already there); they take EWMH's instead, and the
@@ -526,6 +562,8 @@ void WindowVisibility::minimise(const std::vector<xcb_window_t>& windows) {
                            {kStateAdd, m_x.atoms().netWmStateHidden, 0, kSourcePager, 0});
     }
     m_x.flush();
+    if (m_scratchpad)
+        m_scratchpad->hide(toScratchpad);
     runWaitersIfRestored();
 }
 
@@ -563,6 +601,9 @@ void WindowVisibility::restore(const std::vector<xcb_window_t>& windows) {
 bool WindowVisibility::withdraw(xcb_window_t window, const QString& windowClass,
                                 WithdrawWhen when) {
     const auto it = m_states.find(window);
+    // A tiling layout never gets an unmapped window back where it was.
+    if (m_scratchpad)
+        return false;
     if (it == m_states.end() || isWithdrawn(window) || !it->second.mapped ||
         minimised(it->second) || !onCurrentDesktop(it->second))
         return false;

@@ -14,6 +14,7 @@
 
 namespace corvane::x11 {
 
+class I3Scratchpad;
 class X11Connection;
 class WithdrawnWindowJournal;
 
@@ -56,6 +57,11 @@ public:
                      QObject* parent = nullptr);
     // Quitting maps what was withdrawn; a crash leaves that to the next start.
     ~WindowVisibility() override;
+
+    // Under i3, which never minimises: hidden windows go to its scratchpad instead, and
+    // come back to their place in its layout; none is ever withdrawn.
+    void hideInScratchpad(std::unique_ptr<I3Scratchpad> scratchpad);
+    bool hidesInScratchpad() const { return m_scratchpad != nullptr; }
 
     // None until the window manager is known: restores go the first two ways at once
     // meanwhile. `confirmed`: seen to work, so a restore that is merely slow to land never
@@ -101,8 +107,10 @@ public:
     void whenRestored(Completion done);
 
 signals:
-    // A window Corvane had withdrawn was destroyed: it is gone for good.
-    void withdrawnWindowDestroyed(xcb_window_t window);
+    // A followed window, or one Corvane had withdrawn, was destroyed: it is gone for good,
+    // even where the window manager keeps it listed (i3 does, for a window destroyed in
+    // its scratchpad).
+    void windowDestroyed(xcb_window_t window);
 
 private:
     struct State;
@@ -127,6 +135,7 @@ private:
     bool onCurrentDesktop(const State& state) const;
     bool minimised(const State& state) const;
     void restoreJournaled();
+    void flushScratchpadSoon();
 
     X11Connection& m_x;
     Scheduler& m_scheduler;
@@ -146,6 +155,8 @@ private:
     // Whether the window manager keeps _NET_WM_STATE_HIDDEN; WM_STATE Iconic otherwise.
     bool m_hiddenStateKept = true;
     xcb_atom_t m_mark = XCB_ATOM_NONE;
+    std::unique_ptr<I3Scratchpad> m_scratchpad;
+    bool m_scratchpadFlushPosted = false;
 };
 
 } // namespace corvane::x11

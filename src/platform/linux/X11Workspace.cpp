@@ -1,6 +1,7 @@
 #include "platform/linux/X11Workspace.h"
 
 #include "platform/linux/ExecCommand.h"
+#include "platform/linux/I3Scratchpad.h"
 #include "platform/linux/WindowManagerProbe.h"
 #include "platform/linux/WithdrawnWindowJournal.h"
 #include "platform/linux/X11Connection.h"
@@ -122,17 +123,22 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
         regroup();
     });
     connect(&m_x, &X11Connection::event, this, &X11Workspace::onEvent);
-    // A window that dies while withdrawn leaves its application (and its ID may soon
-    // name someone else's window).
-    connect(m_visibility.get(), &WindowVisibility::withdrawnWindowDestroyed, this,
+    // A window that dies leaves its application, even while withdrawn or still listed (and
+    // its ID may soon name someone else's window).
+    connect(m_visibility.get(), &WindowVisibility::windowDestroyed, this,
             [this](xcb_window_t window) {
-                m_windows.erase(window);
-                regroup();
+                if (m_windows.erase(window) != 0)
+                    regroup();
             });
 
+    // i3 never minimises: there is nothing to probe, windows go to its scratchpad.
+    if (auto scratchpad = I3Scratchpad::connect(m_x)) {
+        m_visibility->hideInScratchpad(std::move(scratchpad));
+        m_windowManagerAnswered = true;
+    }
     // Once the start is over: the probe's window keeps the window manager busy while it
     // should be putting Corvane's bar on screen.
-    if (role == Role::Switcher)
+    if (role == Role::Switcher && !m_visibility->hidesInScratchpad())
         m_scheduler.soon(this, [this] { probeWindowManager(); });
     m_firstReadPending = true;
     if (firstRead == FirstRead::AtConstruction)
@@ -187,7 +193,9 @@ Workspace::WindowManager X11Workspace::windowManager() const {
     std::optional<bool> honours = m_windowManagerAnswered;
     if (honours == false && !name.isEmpty())
         honours = m_visibility->restoresLand();
-    return {name, honours};
+    return {name, honours,
+            m_visibility->hidesInScratchpad() ? WindowManager::Hiding::Scratchpad
+                                              : WindowManager::Hiding::Minimising};
 }
 
 void X11Workspace::rebuildMatcher() {
