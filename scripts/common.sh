@@ -17,7 +17,7 @@ CORVANE_PACKAGES=(
 # Only the test command installs these: the window managers the x11 tests run under
 # (tests/x11/x11-session.sh), and the checkers and tools of the packaging tests.
 CORVANE_TEST_PACKAGES=(
-    xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common kwin-x11 mutter
+    xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common kwin-x11 mutter i3-wm
     appstream man-db bash-completion dpkg-dev file debootstrap
 )
 

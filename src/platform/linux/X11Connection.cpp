@@ -42,8 +42,7 @@ X11Connection::X11Connection(xcb_connection_t* connection, int screen, std::stri
 
     // Root properties tell of windows appearing and going (_NET_CLIENT_LIST) and of
     // activation (_NET_ACTIVE_WINDOW).
-    const quint32 rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection, m_root, XCB_CW_EVENT_MASK, &rootMask);
+    watchRoot(XCB_EVENT_MASK_PROPERTY_CHANGE);
 
     // An unmapped window of our own, to learn the server's time from a PropertyNotify.
     m_timeWindow = xcb_generate_id(connection);
@@ -182,6 +181,11 @@ void X11Connection::processEvents() {
         emit event(raw);
     }
     emit drained();
+}
+
+void X11Connection::watchRoot(quint32 eventMask) {
+    m_rootMask |= eventMask;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &m_rootMask);
 }
 
 void X11Connection::sync() {

@@ -48,6 +48,8 @@ public:
 
     xcb_connection_t* get() const { return m_connection; }
     xcb_window_t root() const { return m_root; }
+    // Adds events Corvane hears of on the root window, besides its property changes.
+    void watchRoot(quint32 eventMask);
     const Atoms& atoms() const { return m_atoms; }
     const std::string& displayName() const { return m_displayName; }
     int screenNumber() const { return m_screenNumber; }
@@ -87,6 +89,7 @@ private:
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root = 0;
+    quint32 m_rootMask = 0;
     xcb_window_t m_timeWindow = 0;
     Atoms m_atoms{};
     std::string m_displayName;

@@ -1,5 +1,6 @@
 #include "platform/linux/X11PanelWindows.h"
 
+#include "platform/linux/I3Ipc.h"
 #include "platform/linux/X11Connection.h"
 
 #include <QGuiApplication>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace corvane::x11 {
 
@@ -38,10 +40,18 @@ X11PanelWindows::X11PanelWindows(X11Connection& connection)
                 XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     }
     m_translucent = compositorRunning();
+    m_unmanaged = !I3Ipc::socketPath(connection).isEmpty();
+    if (m_unmanaged) {
+        connection.watchRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        connect(&connection, &X11Connection::drained, this, &X11PanelWindows::raiseIfCovered);
+    }
 }
 
 void X11PanelWindows::onEvent(const xcb_generic_event_t* event) {
-    if (event->response_type == XCB_MAP_NOTIFY) {
+    const auto type = event->response_type & 0x7F;
+    if (m_unmanaged)
+        noteRestacking(event);
+    if (type == XCB_MAP_NOTIFY) {
         onMapped(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window);
         return;
     }
@@ -61,6 +71,10 @@ void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
     xcb_connection_t* c = m_connection.get();
     const Atoms& atoms = m_connection.atoms();
 
+    if (m_unmanaged) {
+        const quint32 overrideRedirect = 1;
+        xcb_change_window_attributes(c, window, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    }
     const xcb_atom_t type = atoms.netWmWindowTypeDock;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmWindowType, XCB_ATOM_ATOM, 32,
                         1, &type);
@@ -86,7 +100,8 @@ void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
 }
 
 void X11PanelWindows::onMapped(xcb_window_t window) {
-    if (!m_panels.contains(window))
+    // An unmanaged window is on every desktop, above the others, by itself.
+    if (!m_panels.contains(window) || m_unmanaged)
         return;
     const Atoms& atoms = m_connection.atoms();
     constexpr quint32 kAdd = 1;
@@ -97,6 +112,42 @@ void X11PanelWindows::onMapped(xcb_window_t window) {
         window, atoms.netWmState,
         {kAdd, atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager, kSource, 0});
     m_connection.sendToRoot(window, atoms.netWmState, {kAdd, atoms.netWmStateAbove, 0, kSource, 0});
+    m_connection.flush();
+}
+
+void X11PanelWindows::noteRestacking(const xcb_generic_event_t* event) {
+    // A window the window manager made, stacked or mapped above the panels. Windows nobody
+    // manages (menus, tooltips: the bar's own among them) stay above the panels.
+    const auto covers = [this](xcb_window_t parent, xcb_window_t window, quint8 unmanaged) {
+        return parent == m_connection.root() && !unmanaged && !m_panels.contains(window);
+    };
+    switch (event->response_type & 0x7F) {
+    case XCB_CREATE_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+        m_restacked |= covers(notify->parent, notify->window, notify->override_redirect);
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        m_restacked |= covers(notify->event, notify->window, notify->override_redirect);
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto* notify = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        m_restacked |= covers(notify->event, notify->window, notify->override_redirect);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void X11PanelWindows::raiseIfCovered() {
+    if (!std::exchange(m_restacked, false))
+        return;
+    const quint32 above = XCB_STACK_MODE_ABOVE;
+    for (const xcb_window_t panel : m_panels)
+        xcb_configure_window(m_connection.get(), panel, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     m_connection.flush();
 }
 
