@@ -45,17 +45,19 @@ protected:
         m_analytics = std::make_unique<Analytics>(m_preferences, m_clock, AnalyticsSettings{});
         ASSERT_TRUE(waitFor([&] { return m_workspace->knowsWindowManager(); }));
 
-        const auto group = [](const char* id, std::vector<std::string> apps) {
-            return AppGroup{*Uuid::parse(id), "Group", std::move(apps), std::nullopt};
-        };
-        const std::vector<AppGroup> groups{
-            group("11111111-1111-4111-8111-111111111111",
-                  {"corvane-test-appone", "corvane-test-apptwo"}),
-            group("22222222-2222-4222-8222-222222222222",
-                  {"corvane-test-appthree", "corvane-test-appfour"}),
-            group("33333333-3333-4333-8333-333333333333",
-                  {"corvane-test-appfive", "corvane-test-remap"}),
-        };
+        storeGroups({{"corvane-test-appone", "corvane-test-apptwo"},
+                     {"corvane-test-appthree", "corvane-test-appfour"},
+                     {"corvane-test-appfive", "corvane-test-remap"}});
+    }
+
+    // The groups as stored, each its applications, before the model is made.
+    void storeGroups(const std::vector<std::vector<std::string>>& members) {
+        const char* const ids[] = {"11111111-1111-4111-8111-111111111111",
+                                   "22222222-2222-4222-8222-222222222222",
+                                   "33333333-3333-4333-8333-333333333333"};
+        std::vector<AppGroup> groups;
+        for (std::size_t i = 0; i < members.size() && i < std::size(ids); ++i)
+            groups.push_back(AppGroup{*Uuid::parse(ids[i]), "Group", members[i], std::nullopt});
         m_preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
     }
 
@@ -506,19 +508,10 @@ protected:
 
     // A third group with all four applications, to see the whole layout at once.
     void addEveryoneGroup() {
-        const auto group = [](const char* id, std::vector<std::string> apps) {
-            return AppGroup{*Uuid::parse(id), "Group", std::move(apps), std::nullopt};
-        };
-        const std::vector<AppGroup> groups{
-            group("11111111-1111-4111-8111-111111111111",
-                  {"corvane-test-appone", "corvane-test-apptwo"}),
-            group("22222222-2222-4222-8222-222222222222",
-                  {"corvane-test-appthree", "corvane-test-appfour"}),
-            group("33333333-3333-4333-8333-333333333333",
-                  {"corvane-test-appone", "corvane-test-apptwo", "corvane-test-appthree",
-                   "corvane-test-appfour"}),
-        };
-        m_preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+        storeGroups({{"corvane-test-appone", "corvane-test-apptwo"},
+                     {"corvane-test-appthree", "corvane-test-appfour"},
+                     {"corvane-test-appone", "corvane-test-apptwo", "corvane-test-appthree",
+                      "corvane-test-appfour"}});
     }
 };
 
