@@ -1,14 +1,20 @@
 #include "platform/linux/SettingsPreferencesStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace corvane {
@@ -446,28 +452,10 @@ void reportUnreadableLines(const QString& filePath, const QByteArray& original,
     }
 }
 
-bool readPreferencesFile(QIODevice& device, QSettings::SettingsMap& values) {
-    const QByteArray text = device.readAll();
-    ParsedPreferences parsed = parsePreferencesText(text);
-    if (!parsed.unreadableLines.isEmpty()) {
-        const auto* file = qobject_cast<const QFile*>(&device);
-        reportUnreadableLines(file ? file->fileName() : QString(), text, parsed.unreadableLines);
-    }
-    values = std::move(parsed.values);
-    // Never report failure: QSettings would then forget every value that was read, and
-    // its next write would leave only the new ones.
-    return true;
-}
-
-bool writePreferencesFile(QIODevice& device, const QSettings::SettingsMap& values) {
-    const QByteArray text = formatPreferencesText(values);
-    return device.write(text) == text.size();
-}
-
-QSettings::Format preferencesFormat() {
-    static const QSettings::Format format = QSettings::registerFormat(
-        QStringLiteral("conf"), readPreferencesFile, writePreferencesFile, Qt::CaseSensitive);
-    return format;
+SettingsPreferencesStore::Stamp stampOf(const struct stat& info) {
+    return {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
+            static_cast<qint64>(info.st_size), static_cast<qint64>(info.st_mtim.tv_sec),
+            static_cast<qint64>(info.st_mtim.tv_nsec)};
 }
 
 } // namespace
@@ -529,10 +517,8 @@ QByteArray formatPreferencesText(const QSettings::SettingsMap& values) {
 }
 
 SettingsPreferencesStore::SettingsPreferencesStore(const QString& filePath)
-    : m_settings(filePath, preferencesFormat()) {
-    // Writing in place when the temporary file cannot be made would risk a truncated file.
-    m_settings.setAtomicSyncRequired(true);
-    reportFailure("cannot read");
+    : m_path(filePath) {
+    refresh();
 }
 
 QString SettingsPreferencesStore::defaultFilePath() {
@@ -541,13 +527,47 @@ QString SettingsPreferencesStore::defaultFilePath() {
 }
 
 QString SettingsPreferencesStore::filePath() const {
-    return m_settings.fileName();
+    return m_path;
+}
+
+void SettingsPreferencesStore::refresh() const {
+    // A file that is gone, or that cannot be read, is no news: what Corvane holds stays,
+    // and the next write puts it all back. Only a new version of the file (a hand edit)
+    // replaces it.
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat info {};
+    if (m_path.isEmpty() || ::stat(path.constData(), &info) != 0)
+        return;
+    if (!S_ISREG(info.st_mode)) {
+        warnOnce(QStringLiteral("cannot read %1: it is not a regular file").arg(m_path));
+        return;
+    }
+    if (m_stamp == stampOf(info))
+        return;
+    // Never waits: a FIFO put there since the check would block a plain open.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0 && !file.isOpen())
+            ::close(fd);
+        warnOnce(QStringLiteral("cannot read %1").arg(m_path));
+        return;
+    }
+    const QByteArray text = file.readAll();
+    ParsedPreferences parsed = parsePreferencesText(text);
+    if (!parsed.unreadableLines.isEmpty())
+        reportUnreadableLines(m_path, text, parsed.unreadableLines);
+    m_values = std::move(parsed.values);
+    m_stamp = stampOf(info);
+    m_warned = false;
 }
 
 QVariant SettingsPreferencesStore::object(const QString& key) const {
     if (!isUsableKey(key))
         return {};
-    return m_settings.value(key);
+    refresh();
+    return m_values.value(key);
 }
 
 void SettingsPreferencesStore::setObject(const QString& key, const QVariant& value) {
@@ -566,14 +586,16 @@ void SettingsPreferencesStore::setObject(const QString& key, const QVariant& val
                  qUtf8Printable(key));
         return;
     }
-    m_settings.setValue(key, *stored);
+    refresh();
+    m_values.insert(key, *stored);
     save();
 }
 
 void SettingsPreferencesStore::remove(const QString& key) {
     if (!isUsableKey(key))
         return;
-    m_settings.remove(key);
+    refresh();
+    m_values.remove(key);
     save();
 }
 
@@ -612,19 +634,43 @@ std::optional<QString> SettingsPreferencesStore::keepCopy(const QString& key) {
     return copy.path;
 }
 
-void SettingsPreferencesStore::save() {
-    // QSettings keeps a change it could not write and writes it with the next one.
-    m_settings.sync();
-    reportFailure("cannot save to");
+bool SettingsPreferencesStore::save() {
+    if (m_path.isEmpty())
+        return false;
+    // Every value Corvane holds, never just the changed one: the file may have gone since
+    // it was read. Written beside the file and renamed over it, so the file on disk is
+    // always either the old one or the new one.
+    const QFileInfo info(m_path);
+    QString error;
+    if (info.exists() && !info.isFile()) {
+        error = QStringLiteral("it is not a regular file");
+    } else if (!QDir().mkpath(info.absolutePath())) {
+        error = QStringLiteral("cannot make its folder");
+    } else {
+        QSaveFile file(m_path);
+        const QByteArray text = formatPreferencesText(m_values);
+        if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) {
+            struct stat written {};
+            if (::stat(QFile::encodeName(m_path).constData(), &written) == 0)
+                m_stamp = stampOf(written);
+            m_saveFailed = false;
+            m_warned = false;
+            return true;
+        }
+        error = file.errorString();
+    }
+    m_saveFailed = true;
+    warnOnce(QStringLiteral("cannot save to %1 (%2); changes are kept in memory and written "
+                            "once it can be saved")
+                 .arg(m_path, error));
+    return false;
 }
 
-void SettingsPreferencesStore::reportFailure(const char* what) {
-    // QSettings keeps the first error it met, so only the first failure can be told apart.
-    if (m_reportedFailure || m_settings.status() == QSettings::NoError)
+void SettingsPreferencesStore::warnOnce(const QString& message) const {
+    // Until something goes right again: a failing disk would otherwise fill the log.
+    if (std::exchange(m_warned, true))
         return;
-    m_reportedFailure = true;
-    qWarning("Preferences: %s %s; changes are kept in memory and written once it can be saved",
-             what, qUtf8Printable(m_settings.fileName()));
+    qWarning("Preferences: %s", qUtf8Printable(message));
 }
 
 } // namespace corvane

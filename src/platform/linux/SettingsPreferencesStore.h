@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace corvane {
 
 // The preferences as one text file read and written through QSettings, in a format of
@@ -20,9 +22,12 @@ namespace corvane {
 // otherwise. A key made of anything but ASCII letters, digits, '_', '-' and '.' is
 // written as a JSON string. Blank lines and lines starting with '#' or ';' are skipped.
 //
-// Each change is written at once by replacing the whole file, so the file on disk is
-// always either the old one or the new one. A line that cannot be read is skipped, and
-// the file as it was is kept beside it (`corvane.conf.corrupt`) before anything rewrites it.
+// Each change is written at once by replacing the whole file with every value Corvane
+// holds, so the file on disk is always either the old one or the new one, and a file
+// deleted while Corvane runs comes back whole. A new version of the file (a hand edit) is
+// read before the next value is read or written; only a regular file is ever opened. A line that
+// cannot be read is skipped, and the file as it was is kept beside it (`corvane.conf.corrupt`)
+// before anything rewrites it.
 class SettingsPreferencesStore final : public PreferencesStore {
 public:
     explicit SettingsPreferencesStore(const QString& filePath);
@@ -42,13 +47,28 @@ public:
     // contents is there already), holding the value's bytes or text as stored.
     std::optional<QString> keepCopy(const QString& key) override;
 
-private:
-    void save();
-    QMap<QString, QByteArray> damagedValues() const;
-    void reportFailure(const char* what);
+    // Whether the last write failed (its changes are kept in memory meanwhile).
+    bool saveFailed() const { return m_saveFailed; }
 
-    QSettings m_settings;
-    bool m_reportedFailure = false;
+    // What tells a new version of the file from the one last read or written.
+    struct Stamp {
+        quint64 device = 0, inode = 0;
+        qint64 size = 0, seconds = 0, nanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+private:
+    void refresh() const;
+    bool save();
+    QMap<QString, QByteArray> damagedValues() const;
+    void warnOnce(const QString& message) const;
+
+    QString m_path;
+    // Every value, as read and changed since: what each write puts in the file.
+    mutable QSettings::SettingsMap m_values;
+    mutable std::optional<Stamp> m_stamp;
+    mutable bool m_warned = false;
+    bool m_saveFailed = false;
 };
 
 // What a preferences file holds: the values of the lines that could be read, and the

@@ -4,6 +4,8 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,11 +13,13 @@
 
 #include <bit>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace corvane {
@@ -410,6 +414,57 @@ TYPED_TEST(PreferencesFailedWrite, LeavesTheFileAsItWasAndSavesWithTheNextWrite)
     EXPECT_EQ(reopened->object("dockCompact"), QVariant(true));
     EXPECT_EQ(reopened->object("note"), QVariant(longText));
     EXPECT_EQ(reopened->object("switchCount"), QVariant(qint64(2)));
+}
+
+// The file deleted while Corvane runs, or something else put in its place for a while (a
+// folder, a FIFO, which a plain open would wait on for ever): what Corvane holds is never
+// dropped, the next write that can be made puts all of it back, and until then writes
+// are reported as failed.
+TEST_F(PreferencesFile, AFileGoneOrReplacedWhileCorvaneRunsComesBackWhole) {
+    const QMap<QString, std::function<bool(const QString&)>> obstacles{
+        {"deleted", [](const QString&) { return true; }},
+        {"a folder", [](const QString& path) { return QDir().mkdir(path); }},
+        {"a FIFO", [](const QString& path) { return mkfifo(QFile::encodeName(path), 0600) == 0; }},
+    };
+    for (auto obstacle = obstacles.cbegin(); obstacle != obstacles.cend(); ++obstacle) {
+        SCOPED_TRACE(obstacle.key().toStdString());
+        QFile::remove(path());
+        SettingsPreferencesStore store(path());
+        store.setObject("groups", QByteArray("[four groups]"));
+        store.setObject("dockCompact", true);
+
+        ASSERT_TRUE(QFile::remove(path()));
+        ASSERT_TRUE(obstacle.value()(path()));
+        const bool blocked = obstacle.key() != QLatin1String("deleted");
+        store.setObject("dockEdge", QStringLiteral("left"));
+        EXPECT_EQ(store.saveFailed(), blocked);
+        EXPECT_EQ(store.object("groups"), QVariant(QByteArray("[four groups]")));
+        if (blocked) {
+            EXPECT_FALSE(QFileInfo(path()).isFile());
+            ASSERT_TRUE(QDir().rmdir(path()) || QFile::remove(path()));
+            store.setObject("dockEdge", QStringLiteral("bottom"));
+            EXPECT_FALSE(store.saveFailed());
+        }
+        const auto reopened = reopen();
+        EXPECT_EQ(reopened->object("groups"), QVariant(QByteArray("[four groups]")));
+        EXPECT_EQ(reopened->object("dockCompact"), QVariant(true));
+        EXPECT_EQ(reopened->object("dockEdge"),
+                  QVariant(blocked ? QStringLiteral("bottom") : QStringLiteral("left")));
+    }
+}
+
+TEST_F(PreferencesFile, AFifoAtThePathIsNeitherReadNorWaitedOnNorWrittenOver) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(path()), 0600), 0);
+    WarningRecorder recorder;
+    SettingsPreferencesStore store(path());
+    EXPECT_FALSE(store.object("groups").isValid());
+    store.setObject("dockCompact", true);
+    EXPECT_TRUE(store.saveFailed());
+    EXPECT_EQ(store.object("dockCompact"), QVariant(true));
+    EXPECT_TRUE(QFileInfo(path()).exists() && !QFileInfo(path()).isFile());
+    ASSERT_EQ(recorder.warnings().size(), 1);
+    EXPECT_TRUE(recorder.warnings().front().contains("not a regular file"))
+        << recorder.warnings().front().toStdString();
 }
 
 TEST(SettingsPreferencesStoreDefaultPath, FollowsXdgConfigHome) {
