@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
             QDir(*render.directory).absolutePath(), platform->services());
         for (const QString& failure : outcome.failures)
             err << "corvane: " << failure << '\n';
-        return outcome.written > 0 ? 0 : 1;
+        return outcome.written > 0 && outcome.failures.isEmpty() ? 0 : 1;
     }
     const auto application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));

@@ -130,6 +130,10 @@ bool encode(const QImage& image, const QString& file, QString* error) {
             *error = writeFailure(file, why);
         return false;
     };
+    // A link in the folder is replaced, never followed: the file it points to may be
+    // anything of the user's.
+    if (QFileInfo(file).isSymLink() && !QFile::remove(file))
+        return fail(QStringLiteral("cannot replace the link that is there"));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
@@ -118,6 +119,28 @@ TEST(DevRender, AFolderItCannotWriteIsReportedAndEndsInFailure) {
     EXPECT_TRUE(empty.errors.contains(QStringLiteral("--render needs")))
         << empty.errors.toStdString();
     EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+}
+
+// Images that cannot be written make the run fail, even when the others were; a link in
+// the folder is replaced by the image, and what it pointed to is left alone.
+TEST(DevRender, AnyImageNotWrittenEndsInFailureAndLinksAreReplacedNotFollowed) {
+    QTemporaryDir home;
+    const QString out = home.filePath(QStringLiteral("images"));
+    ASSERT_TRUE(QDir().mkpath(out + QStringLiteral("/dock-left.png")));
+    QFile precious(home.filePath(QStringLiteral("precious.txt")));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("keep me");
+    precious.close();
+    const QString link = QDir(out).filePath(QStringLiteral("onboarding-1.png"));
+    ASSERT_TRUE(QFile::link(precious.fileName(), link));
+
+    const RenderRun run = render(home, out);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("dock-left.png"))) << run.errors.toStdString();
+    ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
+    EXPECT_EQ(precious.readAll(), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QImage(link).isNull());
 }
 
 } // namespace
