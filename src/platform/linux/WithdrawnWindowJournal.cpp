@@ -8,6 +8,14 @@
 
 namespace corvane::x11 {
 
+namespace {
+
+// The first line of a journal whose classes are percent-encoded: a class may hold a line
+// break, or any byte. A journal without it (an earlier version's) holds them as they are.
+const QByteArray kEncodedClasses = "# corvane withdrawn windows: <hex id> <percent-encoded class>";
+
+} // namespace
+
 WithdrawnWindowJournal::WithdrawnWindowJournal(QString path)
     : m_path(std::move(path)) {
     QFile file(m_path);
@@ -15,15 +23,23 @@ WithdrawnWindowJournal::WithdrawnWindowJournal(QString path)
         return;
     // One "<hex window id> <class>" per line; anything else is ignored. The class is kept
     // to the byte, spaces included: it must match the window's own.
-    while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine(4096));
-        if (line.endsWith(QLatin1Char('\n')))
+    bool encoded = false;
+    for (bool first = true; !file.atEnd(); first = false) {
+        QByteArray line = file.readLine();
+        if (line.endsWith('\n'))
             line.chop(1);
-        const qsizetype space = line.indexOf(QLatin1Char(' '));
+        if (first && line == kEncodedClasses) {
+            encoded = true;
+            continue;
+        }
+        const qsizetype space = line.indexOf(' ');
         bool ok = false;
         const quint32 window = line.left(space).toUInt(&ok, 16);
-        if (ok && window != 0)
-            m_windows[window] = space < 0 ? QString() : line.mid(space + 1);
+        if (!ok || window == 0)
+            continue;
+        const QByteArray wmClass = space < 0 ? QByteArray() : line.mid(space + 1);
+        m_windows[window] =
+            QString::fromUtf8(encoded ? QByteArray::fromPercentEncoding(wmClass) : wmClass);
     }
 }
 
@@ -47,8 +63,10 @@ QString WithdrawnWindowJournal::canonicalDisplay(const QString& displayName) {
 namespace {
 
 QString pathNamed(QString display) {
+    // A relative value is to be ignored (XDG): it would name a folder under wherever
+    // Corvane happened to start, and the next start would not find the journal.
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty())
+    if (QDir::isRelativePath(state))
         state = QDir::homePath() + QLatin1String("/.local/state");
     display.replace(QLatin1Char('/'), QLatin1Char('_'));
     return state + QLatin1String("/corvane/withdrawn-windows-") + display;
@@ -97,8 +115,10 @@ bool WithdrawnWindowJournal::save() const {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    file.write(kEncodedClasses + '\n');
     for (const auto& [window, wmClass] : m_windows)
-        file.write(QStringLiteral("%1 %2\n").arg(window, 0, 16).arg(wmClass).toUtf8());
+        file.write(QByteArray::number(window, 16) + ' ' + wmClass.toUtf8().toPercentEncoding() +
+                   '\n');
     return file.commit();
 }
 
