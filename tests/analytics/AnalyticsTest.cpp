@@ -98,6 +98,31 @@ struct Harness {
     long markers = 0;
 };
 
+// An event goes to the endpoint as configured and nowhere else: no redirect is followed
+// (one could lead past the endpoint rules, or turn the post into a GET). The request
+// names Corvane, not a browser, and no language of the user's.
+TEST(Analytics, PostsOnlyToItsEndpointAndTellsNothingOfTheUser) {
+    Harness h;
+    RecordingHttpServer elsewhere;
+    ASSERT_TRUE(h.server.isListening() && elsewhere.isListening());
+    h.preferences.setObject("shareUsageData", true);
+    for (const int status : {301, 302, 303, 307, 308}) {
+        h.server.redirectTo(elsewhere.url(kPath), status);
+        const std::size_t before = h.server.requests().size();
+        h.analytics.capture("corvane_onboarding_finished", {});
+        ASSERT_TRUE(h.waitForRequests(before + 1)) << status;
+    }
+    h.server.redirectTo({}, 200);
+    EXPECT_EQ(h.sentEvents().size(), 5u);
+    EXPECT_TRUE(elsewhere.requests().empty());
+
+    for (const RecordedRequest& request : h.server.requests()) {
+        EXPECT_TRUE(request.headers.value("user-agent").startsWith("Corvane/"))
+            << request.headers.value("user-agent").toStdString();
+        EXPECT_EQ(request.headers.value("accept-language"), "*");
+    }
+}
+
 TEST(Analytics, PostsOneJsonEventWithTheCommonProperties) {
     Harness h;
     ASSERT_TRUE(h.server.isListening());

@@ -62,7 +62,7 @@ void RecordingHttpServer::accept() {
             *buffer += socket->readAll();
             while (std::optional<RecordedRequest> request = takeRequest(*buffer)) {
                 m_requests.push_back(std::move(*request));
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+                socket->write(m_answer);
                 if (m_onRequest)
                     m_onRequest();
             }

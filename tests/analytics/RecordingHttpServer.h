@@ -34,6 +34,15 @@ public:
     // "http://<address>:<port><path>"
     QString url(const QString& path) const;
     const std::vector<RecordedRequest>& requests() const { return m_requests; }
+    // Answers with a redirect to `location` from now on, with the given status (200 and
+    // no location: as at first).
+    void redirectTo(const QString& location, int status) {
+        m_answer = QStringLiteral("HTTP/1.1 %1 Moved\r\n%2Content-Length: 0\r\n\r\n")
+                       .arg(status)
+                       .arg(location.isEmpty() ? QString()
+                                               : QStringLiteral("Location: %1\r\n").arg(location))
+                       .toUtf8();
+    }
 
     // Runs the event loop until `done` holds, for at most a generous bound so that a
     // request that never comes fails the test instead of hanging it.
@@ -44,6 +53,7 @@ private:
 
     QTcpServer m_server;
     std::vector<RecordedRequest> m_requests;
+    QByteArray m_answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
     std::function<void()> m_onRequest;
 };
 
