@@ -29,6 +29,9 @@ constexpr qreal kCountMinimum = 20;
 constexpr qreal kCountPadding = 5;
 // A name that does not fit first shrinks, down to this share of its size, then is cut.
 constexpr qreal kMinimumNameScale = 0.6;
+// A name wider than this is cut on a pill in a row (its tooltip holds it whole): one long
+// name must not push the other groups off the bar.
+constexpr qreal kWidestName = 160;
 
 QString toQString(const std::string& text) {
     return QString::fromStdString(text);
@@ -140,9 +143,9 @@ GroupPill::Layout GroupPill::layOut() const {
     // A row: symbol, name, count, shortcut, each centred on the pill's middle line.
     std::vector<QSizeF> items{symbolBox};
     if (m_showName) {
-        layout.name = name;
         const QFontMetricsF metrics(layout.textFont);
-        items.emplace_back(metrics.horizontalAdvance(name), metrics.height());
+        layout.name = metrics.elidedText(name, Qt::ElideRight, kWidestName);
+        items.emplace_back(metrics.horizontalAdvance(layout.name), metrics.height());
     }
     if (m_showDetails) {
         items.push_back(countBox);

@@ -114,6 +114,20 @@ TEST_F(BarViews, PillsShowDetailsOnlyOnTheFullBottomBarAndShortcutsForTheFirstNi
     EXPECT_EQ(named->size(), QSize(64, 44));
 }
 
+// A 10,000-character name is cut on its pill (the tooltip has it whole), so that it
+// leaves the bar to the other groups.
+TEST_F(BarViews, AVeryLongNameIsCutOnItsPill) {
+    const std::string longName(10000, 'W');
+    start({group(longName), group("Personal")});
+    style->setEdge(DockEdge::Bottom);
+    DockView view(*bar);
+    const auto pills = children<GroupPill>(view);
+    ASSERT_EQ(pills.size(), 2u);
+    // "Personal" is part of its pill's width; the cut name at most 160 points.
+    EXPECT_LE(pills[0]->width(), pills[1]->width() + 160);
+    EXPECT_TRUE(pills[0]->toolTip().contains(QString::fromStdString(longName)));
+}
+
 TEST_F(BarViews, TheAddTileStandsInOnlyForAnEmptyGroup) {
     start({group("Work"), group("Personal", {"music"})});
     style->setEdge(DockEdge::Bottom);
