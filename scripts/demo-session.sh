@@ -2,8 +2,13 @@
 # applications and Corvane starting there for the first time, as for a new user. The
 # onboarding makes two groups of them, then a switch is shown.
 
-demo_dir=${CORVANE_DEMO_DIR:-${TMPDIR:-/tmp}/corvane-demo}
-rm -rf "$demo_dir"
+# A private folder of its own each time (a fixed name in /tmp could be a link another user
+# put there), unless CORVANE_DEMO_DIR names one.
+if [ -n "${CORVANE_DEMO_DIR:-}" ]; then
+    demo_dir=$CORVANE_DEMO_DIR
+else
+    demo_dir=$(mktemp -d "${TMPDIR:-/tmp}/corvane-demo.XXXXXX")
+fi
 mkdir -p "$demo_dir/data/applications" "$demo_dir/config/corvane" "$demo_dir/state"
 
 demo_entry() { # id name exec class
