@@ -1,5 +1,6 @@
 #include "app/AppsReport.h"
 
+#include "app/TerminalText.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/X11Connection.h"
 #include "platform/linux/X11Workspace.h"
@@ -69,16 +70,17 @@ int printRunningApps(QTextStream& out, QTextStream& err, bool json) {
         return 0;
     }
     for (const auto& app : apps) {
-        out << (app.app.id ? QString::fromStdString(*app.app.id) : QStringLiteral("(no ID)"))
-            << "  \"" << app.name << "\"  pid " << app.app.pid << "  " << policyName(app.app.policy)
-            << "  " << (app.hidden ? "hidden" : "visible") << '\n';
+        out << terminalSafe(app.app.id ? QString::fromStdString(*app.app.id)
+                                       : QStringLiteral("(no ID)"))
+            << "  \"" << terminalSafe(app.name) << "\"  pid " << app.app.pid << "  "
+            << policyName(app.app.policy) << "  " << (app.hidden ? "hidden" : "visible") << '\n';
         for (const auto& window : app.windows) {
-            out << "    " << hex(window.window) << "  " << window.instance << '/'
-                << window.windowClass << "  by " << x11::matchRuleName(window.rule);
+            out << "    " << hex(window.window) << "  " << terminalSafe(window.instance) << '/'
+                << terminalSafe(window.windowClass) << "  by " << x11::matchRuleName(window.rule);
             if (window.owner)
                 out << " of " << hex(window.owner);
             out << (window.normal ? "" : "  (not normal)") << (window.iconic ? "  iconic" : "")
-                << "  \"" << window.title << "\"\n";
+                << "  \"" << terminalSafe(window.title) << "\"\n";
         }
     }
     if (apps.empty())

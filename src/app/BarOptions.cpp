@@ -18,7 +18,9 @@ std::optional<bool> toggle(const QString& value) {
 
 } // namespace
 
-bool apply(DockStyle& style, const QString& name, const QString& value, QString& error) {
+namespace {
+
+bool applyChoice(DockStyle& style, const QString& name, const QString& value, QString& error) {
     if (name == u"edge") {
         const auto edge = dockEdgeFromRawValue(value);
         if (!edge) {
@@ -58,6 +60,21 @@ bool apply(DockStyle& style, const QString& name, const QString& value, QString&
     error = QStringLiteral("unknown choice \"%1\" (edge, fold, compact, names, shortcuts, hidden)")
                 .arg(name);
     return false;
+}
+
+} // namespace
+
+bool apply(DockStyle& style, const QString& name, const QString& value, QString& error) {
+    if (!applyChoice(style, name, value, error))
+        return false;
+    // In effect, but gone at the next start: not a success to report.
+    if (!style.choicesSaved()) {
+        error = QStringLiteral("%1 is now %2, but it could not be saved (the log says why): it "
+                               "lasts until Corvane quits")
+                    .arg(name, value);
+        return false;
+    }
+    return true;
 }
 
 } // namespace corvane::BarOptions

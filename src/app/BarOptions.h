@@ -12,7 +12,8 @@ class DockStyle;
 namespace BarOptions {
 
 // Applies one choice; false, with the reason in `error`, when the name or the value is
-// not one of the above (nothing changes then).
+// not one of the above (nothing changes then), or when the choice, now in effect, could
+// not be saved.
 bool apply(DockStyle& style, const QString& name, const QString& value, QString& error);
 
 } // namespace BarOptions

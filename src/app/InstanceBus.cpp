@@ -1,6 +1,7 @@
 #include "app/InstanceBus.h"
 
 #include "app/InstanceService.h"
+#include "app/TerminalText.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -52,7 +53,7 @@ int printGroups(QTextStream& out, QTextStream& err) {
         return 1;
     }
     for (qsizetype i = 0; i < groups.value().size(); ++i) {
-        out << (i + 1) << '\t' << groups.value().at(i);
+        out << (i + 1) << '\t' << terminalSafe(groups.value().at(i));
         if (i + 1 == active.value())
             out << "\t(active)";
         out << '\n';
@@ -75,7 +76,7 @@ int select(const QString& positionOrName, QTextStream& err) {
         if (isPosition)
             err << "corvane: there is no group " << position << " (see corvane --groups)\n";
         else
-            err << "corvane: there is no group named \"" << positionOrName
+            err << "corvane: there is no group named \"" << terminalSafe(positionOrName)
                 << "\" (see corvane --groups)\n";
         return 1;
     }

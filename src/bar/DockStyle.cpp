@@ -26,6 +26,10 @@ qreal menuBarItemSize(const MenuBar::Geometry& menuBar) {
 
 } // namespace
 
+bool DockStyle::choicesSaved() const {
+    return !m_persists || !m_store.saveFailed();
+}
+
 DockStyle::DockStyle(PreferencesStore& store, const ScreenService& screens, bool persists,
                      QObject* parent)
     : QObject(parent)

@@ -23,6 +23,9 @@ public:
               QObject* parent = nullptr);
 
     bool persists() const { return m_persists; }
+    // Whether the choices made are in the preferences file (they are kept in memory
+    // meanwhile when it cannot be written).
+    bool choicesSaved() const;
 
     DockEdge edge() const { return m_edge; }
     bool compact() const { return m_compact; }

@@ -33,6 +33,10 @@ public:
         return std::nullopt;
     }
 
+    // Whether the last write could not be made (a full disk, a read-only folder): its
+    // change is kept in memory meanwhile, and written with the next one that can be.
+    virtual bool saveFailed() const { return false; }
+
     // Text under the key; nothing when absent or not text (numbers read as their text).
     std::optional<QString> string(const QString& key) const;
     // Bytes under the key; nothing when absent or not bytes.

@@ -13,8 +13,11 @@ namespace corvane {
 class MemoryPreferencesStore final : public PreferencesStore {
 public:
     std::vector<QString> writes;
+    // Every write is then reported as failed (and still kept).
+    bool failSaves = false;
 
     QVariant object(const QString& key) const override { return m_values.value(key); }
+    bool saveFailed() const override { return failSaves; }
     void setObject(const QString& key, const QVariant& value) override {
         writes.push_back(key);
         if (value.isValid())

@@ -48,7 +48,7 @@ public:
     std::optional<QString> keepCopy(const QString& key) override;
 
     // Whether the last write failed (its changes are kept in memory meanwhile).
-    bool saveFailed() const { return m_saveFailed; }
+    bool saveFailed() const override { return m_saveFailed; }
 
     // What tells a new version of the file from the one last read or written.
     struct Stamp {
