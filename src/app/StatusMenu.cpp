@@ -11,6 +11,13 @@ namespace corvane {
 void StatusMenu::rebuild(QMenu& menu, DockModel& model, const DockStyle& style,
                          const Actions& actions) {
     menu.clear();
+    // Where the user looks, for as long as it lasts: nothing changed now would outlive
+    // Corvane.
+    if (!style.choicesSaved()) {
+        menu.addAction(QStringLiteral("Changes cannot be saved: the log says why"))
+            ->setEnabled(false);
+        menu.addSeparator();
+    }
     const auto& groups = model.groups();
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const AppGroup group = groups[i];

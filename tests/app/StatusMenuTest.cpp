@@ -71,6 +71,16 @@ TEST_F(StatusMenuTest, WithoutGroupsItStartsWithNewGroup) {
     EXPECT_EQ(items(), kFixed);
 }
 
+// Preferences that cannot be written (a full disk, a read-only folder): the menu says so
+// first, for as long as it lasts.
+TEST_F(StatusMenuTest, SaysSoWhileChangesCannotBeSaved) {
+    launch(1, 0);
+    preferences.failSaves = true;
+    EXPECT_EQ(items(), with({"Changes cannot be saved: the log says why", "-", "G1|Alt+1|on"}));
+    preferences.failSaves = false;
+    EXPECT_EQ(items(), with({"G1|Alt+1|on"}));
+}
+
 TEST_F(StatusMenuTest, ItemsRunTheirActions) {
     launch(2, 0);
     std::string ran;
