@@ -551,9 +551,11 @@ void SettingsPreferencesStore::refresh() const {
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0 && !file.isOpen())
             ::close(fd);
+        m_unreadable = true;
         warnOnce(QStringLiteral("cannot read %1").arg(m_path));
         return;
     }
+    m_unreadable = false;
     const QByteArray text = file.readAll();
     ParsedPreferences parsed = parsePreferencesText(text);
     if (!parsed.unreadableLines.isEmpty())
@@ -644,6 +646,9 @@ bool SettingsPreferencesStore::save() {
     QString error;
     if (info.exists() && !info.isFile()) {
         error = QStringLiteral("it is not a regular file");
+    } else if (info.exists() && m_unreadable) {
+        // What it holds is not known: it may be the groups of a start that could not read it.
+        error = QStringLiteral("it could not be read, so it is not written over");
     } else if (!QDir().mkpath(info.absolutePath())) {
         error = QStringLiteral("cannot make its folder");
     } else {

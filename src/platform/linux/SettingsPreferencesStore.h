@@ -68,6 +68,8 @@ private:
     mutable QSettings::SettingsMap m_values;
     mutable std::optional<Stamp> m_stamp;
     mutable bool m_warned = false;
+    // The file is there but could not be read.
+    mutable bool m_unreadable = false;
     bool m_saveFailed = false;
 };
 
