@@ -199,7 +199,8 @@ TEST_F(X11WorkspaceTest, AWithdrawnWindowComesBackOnUnhideQuittingOrTheNextStart
     QFile journal(WithdrawnWindowJournal::defaultPath(QString::fromStdString(m_x->displayName())));
     ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
     const QByteArray crashed = journal.readAll();
-    EXPECT_TRUE(crashed.startsWith(QByteArray::number(window, 16) + " AlphaTerm"));
+    EXPECT_TRUE(crashed.contains('\n' + QByteArray::number(window, 16) + " AlphaTerm\n"))
+        << crashed.toStdString();
     journal.close();
     m_workspace.reset(); // restores and clears the journal…
     ASSERT_TRUE(waitFor([&] { return viewable(window) && !managedWindows().empty(); }));
