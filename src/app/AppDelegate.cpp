@@ -92,6 +92,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     // panels are mapped and the event loop runs, marks them all the same. Read earlier,
     // they would put about 5 ms of the main thread before the panels go out.
     m_platform.workspace.readRunningApplications();
+    m_model->finishInterruptedSwitch();
     m_platform.log.write(
         SystemLog::Level::Info, QStringLiteral("launch"),
         QStringLiteral("Corvane is running with %1 groups").arg(m_model->groups().size()));

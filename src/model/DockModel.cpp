@@ -214,8 +214,13 @@ void DockModel::select(int index) {
 
 void DockModel::select(const AppGroup& group) {
     m_services.analytics.countSwitch();
+    switchTo(group);
+}
+
+void DockModel::switchTo(const AppGroup& group) {
     const quint64 serial = ++m_switchSerial;
     m_switching = true;
+    m_services.workspace.setSwitching(true);
     m_frontTarget.reset();
 
     std::vector<RunningApp> apps;
@@ -254,6 +259,15 @@ void DockModel::select(const AppGroup& group) {
     };
     m_services.workspace.whenUnhidden(front);
     m_services.scheduler.after(kSettleDelay, this, front);
+}
+
+void DockModel::finishInterruptedSwitch() {
+    const auto group = activeGroup();
+    if (!group)
+        return;
+    // Not the user's switch: not counted as one.
+    if (m_services.workspace.switchWasCutShort())
+        switchTo(*group);
 }
 
 bool DockModel::isCurrentSwitch(quint64 serial, const Uuid& groupID) const {
@@ -319,8 +333,10 @@ void DockModel::hide(const std::vector<RunningApp>& apps, quint64 serial, const 
         if (!inGroup(app) && !workspace.isHidden(app) && !workspace.isTerminated(app))
             remaining.push_back(app);
 
-    if (remaining.empty() || attemptsLeft < 1)
+    if (remaining.empty() || attemptsLeft < 1) {
         m_switching = false;
+        m_services.workspace.setSwitching(false);
+    }
     if (remaining.empty())
         return;
     if (attemptsLeft < 1) {

@@ -68,6 +68,9 @@ public:
     // Whether a switch is still bringing its group forward and hiding the others; what
     // gets activated meanwhile is the window manager's doing, not the user's choice.
     bool isSwitching() const { return m_switching; }
+    // At start: when the last switch was cut short (Corvane killed in the middle of it),
+    // the active group's switch again, so the screen shows that group.
+    void finishInterruptedSwitch();
 
     // Editing; each stores the groups at once.
     std::optional<Uuid> addGroup(bool select,
@@ -94,6 +97,8 @@ signals:
     void runningChanged();
 
 private:
+    // A switch, the same whoever asks for it.
+    void switchTo(const AppGroup& group);
     void loadGroups();
     // True when some group had the ID of an earlier one and got a new one.
     bool giveDuplicatesNewIDs();

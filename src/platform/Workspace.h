@@ -38,6 +38,12 @@ public:
     virtual bool isHidden(const RunningApp& app) const = 0;
     virtual bool isTerminated(const RunningApp& app) const = 0;
 
+    // Records that a switch is under way, where the record outlives Corvane (on X11, a
+    // property of the root window), so that a start after a crash can tell that the last
+    // switch was cut short: switchWasCutShort() says so from then on.
+    virtual void setSwitching(bool switching) { Q_UNUSED(switching); }
+    virtual bool switchWasCutShort() const { return false; }
+
     // Processes owning at least one normal window that is on screen now.
     virtual std::set<qint64> pidsWithWindowsOnScreen() const = 0;
 

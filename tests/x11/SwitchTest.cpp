@@ -447,6 +447,44 @@ TEST_F(Switching, WhatCorvaneHidBeforeARestartComesBackWithItsGroup) {
     EXPECT_TRUE(waitFor([&] { return exactlyShown({m_three}, {m_one, m_two, m_four, m_five}); }));
 }
 
+// Corvane killed in the middle of a switch (its restores sent, its hides not yet): the
+// next start finishes the switch to the group it had made active, not counted as a switch
+// of the user's.
+TEST_F(Switching, ASwitchCutShortIsFinishedAtTheNextStart) {
+    startAll();
+    model().select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
+    ASSERT_TRUE(waitFor([&] { return !model().isSwitching(); }));
+    model().select(1);
+    // Gone before any event or timer of the switch could run.
+    m_model.reset();
+    m_accessibility.reset();
+    m_workspace.reset();
+    pause(300ms);
+    ASSERT_TRUE(viewable(m_one[0]) && !minimised(m_one[0])) << "the switch was not cut short";
+
+    const auto restart = [&] {
+        m_model.reset();
+        m_accessibility.reset();
+        m_workspace = std::make_unique<X11Workspace>(*m_x, *m_catalog, m_clock);
+        m_accessibility = std::make_unique<X11Accessibility>(*m_workspace);
+        ASSERT_TRUE(waitFor([&] { return m_workspace->knowsWindowManager(); }));
+    };
+    restart();
+    const QVariant switches = m_preferences.object("analyticsSwitches");
+    model().finishInterruptedSwitch();
+    EXPECT_TRUE(waitFor([&] {
+        return exactlyShown({m_three, m_four}, {m_one, m_two, m_five});
+    })) << describe({m_one, m_two, m_three, m_four, m_five});
+    EXPECT_EQ(m_preferences.object("analyticsSwitches"), switches);
+
+    // A switch that ended leaves nothing to finish.
+    ASSERT_TRUE(waitFor([&] { return !model().isSwitching(); }));
+    restart();
+    model().finishInterruptedSwitch();
+    EXPECT_FALSE(model().isSwitching());
+}
+
 // Under i3 (a tiling window manager): the tiled windows on each workspace in layout
 // order, each split as its layout and children, e.g. "1:splith(a splitv(b c))"; windows
 // named by `names`, others left out.

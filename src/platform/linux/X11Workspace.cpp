@@ -131,6 +131,12 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
                     regroup();
             });
 
+    // Left on the root window by a run that died in the middle of a switch.
+    if (role == Role::Switcher) {
+        m_switchingProperty = m_x.intern("_CORVANE_SWITCHING");
+        m_switchCutShort =
+            !m_x.cardinals(m_x.root(), m_switchingProperty, XCB_ATOM_CARDINAL).empty();
+    }
     // i3 never minimises: there is nothing to probe, windows go to its scratchpad.
     if (auto scratchpad = I3Scratchpad::connect(m_x)) {
         m_visibility->hideInScratchpad(std::move(scratchpad));
@@ -523,6 +529,19 @@ bool X11Workspace::isHidden(const RunningApp& app) const {
     return !windows.empty() && std::all_of(windows.begin(), windows.end(), [&](xcb_window_t id) {
         return m_visibility->isHidden(id);
     });
+}
+
+void X11Workspace::setSwitching(bool switching) {
+    if (m_switchingProperty == XCB_ATOM_NONE)
+        return;
+    if (switching) {
+        const quint32 one = 1;
+        xcb_change_property(m_x.get(), XCB_PROP_MODE_REPLACE, m_x.root(), m_switchingProperty,
+                            XCB_ATOM_CARDINAL, 32, 1, &one);
+    } else {
+        xcb_delete_property(m_x.get(), m_x.root(), m_switchingProperty);
+    }
+    m_x.flush();
 }
 
 bool X11Workspace::isTerminated(const RunningApp& app) const {

@@ -82,6 +82,8 @@ public:
     void whenUnhidden(Completion done) override;
     bool isHidden(const RunningApp& app) const override;
     bool isTerminated(const RunningApp& app) const override;
+    void setSwitching(bool switching) override;
+    bool switchWasCutShort() const override { return m_switchCutShort; }
     std::set<qint64> pidsWithWindowsOnScreen() const override;
     void open(const InstalledApp& app, Completion completion) override;
     void readRunningApplications() override;
@@ -127,6 +129,9 @@ private:
     bool m_hasXRes = false;
     bool m_firstReadPending = false;
     std::optional<bool> m_windowManagerAnswered;
+    // _CORVANE_SWITCHING on the root window; none for an observer.
+    xcb_atom_t m_switchingProperty = XCB_ATOM_NONE;
+    bool m_switchCutShort = false;
 };
 
 } // namespace corvane::x11
