@@ -53,8 +53,8 @@ kwin_x11)
     # services (global shortcuts among them).
     command=(env QT_QPA_PLATFORM=xcb dbus-run-session -- kwin_x11 --replace) ;;
 i3)
-    # A tiling window manager: its stock settings but for the bar (the tests start their
-    # own tray) and the first-run wizard.
+    # A tiling window manager, with a configuration of its own that holds no bar (the tests
+    # start their own tray) and no key bindings; without one, i3 runs its first-run wizard.
     mkdir -p "$XDG_CONFIG_HOME/i3"
     printf '%s\n' '# i3 config file (v4)' 'font pango:monospace 8' > "$XDG_CONFIG_HOME/i3/config"
     command=(i3) ;;
