@@ -53,7 +53,7 @@ void X11Session::SetUp() {
     ASSERT_TRUE(m_x) << "cannot open " << display.toStdString();
     // An earlier test that ended in the middle of a switch left its record behind: a new
     // Corvane would finish that switch.
-    xcb_delete_property(m_x->get(), m_x->root(), m_x->intern("_CORVANE_SWITCHING"));
+    xcb_delete_property(m_x->get(), m_x->root(), m_x->atoms().corvaneSwitching);
     m_x->flush();
     // A clean slate: some window managers drop the windows of an earlier test's clients
     // from their list a while after those died.

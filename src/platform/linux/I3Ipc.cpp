@@ -29,13 +29,10 @@ I3Ipc::I3Ipc(QString socketPath)
 
 QString I3Ipc::socketPath(X11Connection& connection) {
     xcb_connection_t* c = connection.get();
-    const auto atom =
-        reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, 14, "I3_SOCKET_PATH"), nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return {};
     auto property = reply(xcb_get_property_reply(
         c,
-        xcb_get_property(c, 0, connection.root(), atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        xcb_get_property(c, 0, connection.root(), connection.atoms().i3SocketPath,
+                         XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
         nullptr));
     return text8(property.get());
 }

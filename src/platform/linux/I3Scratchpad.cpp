@@ -25,13 +25,8 @@ std::unique_ptr<I3Scratchpad> I3Scratchpad::connect(X11Connection& connection) {
 
 I3Scratchpad::I3Scratchpad(X11Connection& connection, std::unique_ptr<I3Ipc> ipc)
     : m_x(connection)
-    , m_ipc(std::move(ipc)) {
-    xcb_connection_t* c = m_x.get();
-    const char name[] = "_CORVANE_PLACE";
-    if (const auto atom =
-            reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)))
-        m_placeProperty = atom->atom;
-}
+    , m_ipc(std::move(ipc))
+    , m_placeProperty(connection.atoms().corvanePlace) {}
 
 I3Scratchpad::~I3Scratchpad() = default;
 

@@ -46,7 +46,7 @@ private:
     std::map<xcb_window_t, Hidden> m_hidden;
     std::vector<xcb_window_t> m_restores;
     quint64 m_hides = 0;
-    xcb_atom_t m_placeProperty = XCB_ATOM_NONE;
+    const xcb_atom_t m_placeProperty;
 };
 
 } // namespace corvane::x11

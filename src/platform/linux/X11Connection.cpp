@@ -97,6 +97,9 @@ void X11Connection::internAtoms() {
         {&Atoms::netWmUserTime, "_NET_WM_USER_TIME"},
         {&Atoms::motifWmHints, "_MOTIF_WM_HINTS"},
         {&Atoms::kdeNetWmBlurBehindRegion, "_KDE_NET_WM_BLUR_BEHIND_REGION"},
+        {&Atoms::i3SocketPath, "I3_SOCKET_PATH"},
+        {&Atoms::corvanePlace, "_CORVANE_PLACE"},
+        {&Atoms::corvaneSwitching, "_CORVANE_SWITCHING"},
     };
     const auto request = [this](const std::string& name) {
         return xcb_intern_atom(m_connection, 0, static_cast<quint16>(name.size()), name.data());

@@ -31,7 +31,8 @@ struct Atoms {
         netWmWindowTypeUtility, netWmWindowTypeToolbar, netWmWindowTypeMenu, wmState, wmChangeState,
         wmClientLeader, utf8String, gtkApplicationId, kdeNetWmDesktopFile, corvaneTimestamp,
         corvaneHidden, netSupported, netSupportingWmCheck, netWmStateSkipPager, netWmStateAbove,
-        netWmUserTime, motifWmHints, kdeNetWmBlurBehindRegion;
+        netWmUserTime, motifWmHints, kdeNetWmBlurBehindRegion, i3SocketPath, corvanePlace,
+        corvaneSwitching;
     // _NET_WM_CM_S<screen>: owned by the compositor of Corvane's screen, if one runs.
     xcb_atom_t netWmCmScreen;
 };

@@ -133,7 +133,7 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
 
     // Left on the root window by a run that died in the middle of a switch.
     if (role == Role::Switcher) {
-        m_switchingProperty = m_x.intern("_CORVANE_SWITCHING");
+        m_switchingProperty = m_x.atoms().corvaneSwitching;
         m_switchCutShort =
             !m_x.cardinals(m_x.root(), m_switchingProperty, XCB_ATOM_CARDINAL).empty();
     }
