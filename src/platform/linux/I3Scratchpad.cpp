@@ -94,11 +94,10 @@ void I3Scratchpad::flush() {
         tree->putBack(window);
         restored.emplace_back(window, place);
     }
-    if (commands.isEmpty() || m_ipc->run(commands.join(QStringLiteral("; ")))) {
-        for (const auto& [window, place] : restored)
-            forget(window, false);
+    // Each place is forgotten once its window is seen back (WindowVisibility unmarks it);
+    // a window still away keeps it.
+    if (commands.isEmpty() || m_ipc->run(commands.join(QStringLiteral("; "))))
         return;
-    }
     // A neighbour may have closed between the reading and the moving: whatever is still
     // in the scratchpad goes back to its workspace at least.
     tree = readTree();
@@ -108,7 +107,6 @@ void I3Scratchpad::flush() {
         if (container && tree->inScratchpad(*container))
             fallbacks << i3RestoreCommands(window,
                                            {I3Place::Kind::OnWorkspace, 0, place.workspace});
-        forget(window, false);
     }
     if (!fallbacks.isEmpty())
         m_ipc->run(fallbacks.join(QStringLiteral("; ")));

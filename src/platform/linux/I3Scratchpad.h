@@ -30,7 +30,7 @@ public:
     // each undoes its own hide, so windows that sat next to each other come back in order.
     void restore(xcb_window_t window);
     void flush();
-    // The window is back by other means (the user's), or destroyed.
+    // The window is back (seen on screen again, whoever brought it), or destroyed.
     void forget(xcb_window_t window, bool destroyed);
 
 private:
