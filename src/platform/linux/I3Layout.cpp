@@ -83,10 +83,10 @@ std::optional<I3Tree> I3Tree::parse(const QByteArray& json) {
     return tree;
 }
 
-bool I3Tree::add(const QJsonObject& object, qint64 parent, bool floating, QString workspace) {
+qint64 I3Tree::add(const QJsonObject& object, qint64 parent, bool floating, QString workspace) {
     const qint64 id = object.value(QStringLiteral("id")).toInteger();
     if (id == 0 || m_nodes.count(id) != 0)
-        return false;
+        return 0;
     Node node;
     node.parent = parent;
     node.floating = floating;
@@ -100,13 +100,12 @@ bool I3Tree::add(const QJsonObject& object, qint64 parent, bool floating, QStrin
         m_containers[node.window] = id;
     m_nodes[id] = node;
     for (const QJsonValue child : object.value(QStringLiteral("nodes")).toArray())
-        if (add(child.toObject(), id, floating, workspace))
-            m_nodes.at(id).tiled.push_back(
-                child.toObject().value(QStringLiteral("id")).toInteger());
+        if (const qint64 added = add(child.toObject(), id, floating, workspace))
+            m_nodes.at(id).tiled.push_back(added);
     // A floating container sits beside the layout, never in it.
     for (const QJsonValue child : object.value(QStringLiteral("floating_nodes")).toArray())
         add(child.toObject(), id, true, workspace);
-    return true;
+    return id;
 }
 
 std::optional<qint64> I3Tree::containerOf(xcb_window_t window) const {
@@ -211,9 +210,7 @@ QString i3HideCommands(xcb_window_t window) {
 QString i3RestoreCommands(xcb_window_t window, const I3Place& place) {
     const QString self = windowCriteria(window);
     QStringList commands;
-    if (place.workspace.isEmpty() ||
-        (place.kind != I3Place::Kind::After && place.kind != I3Place::Kind::Before &&
-         place.workspace == kScratchpadWorkspace)) {
+    if (place.workspace.isEmpty()) {
         // Where it was is not known: on the workspace in view, as i3 itself would.
         commands << self + QStringLiteral(" scratchpad show");
         if (place.kind != I3Place::Kind::Floating)

@@ -59,8 +59,8 @@ private:
         QString workspaceName;
         std::vector<qint64> tiled;
     };
-    // False for a container without an ID, or seen already.
-    bool add(const QJsonObject& object, qint64 parent, bool floating, QString workspace);
+    // The container's ID; 0 for one without an ID, or seen already.
+    qint64 add(const QJsonObject& object, qint64 parent, bool floating, QString workspace);
 
     std::map<qint64, Node> m_nodes;
     std::map<xcb_window_t, qint64> m_containers;
