@@ -396,7 +396,7 @@ TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {
 }
 
 TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
-    if (windowManagerName() == QLatin1String("i3"))
+    if (underI3())
         GTEST_SKIP() << "i3 docks trayer out of its client list, where these tests look";
     spawn(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
                                      QStringLiteral("--align"), QStringLiteral("right")});
@@ -471,7 +471,7 @@ TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
             << "the click activated Corvane";
 
     // Another desktop: the bar stays. (i3 makes a workspace when it is first asked for.)
-    const bool i3 = windowManagerName() == QLatin1String("i3");
+    const bool i3 = underI3();
     if (i3)
         spawn(QStringLiteral("i3-msg"), {QStringLiteral("workspace 2")});
     else
@@ -595,13 +595,13 @@ TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
     spawn(QStringLiteral("wmctrl"), {"-i", "-c", id});
     ASSERT_TRUE(waitFor([&] { return !viewable(settings[0]); }));
     command({});
+    // i3 does not tell its frame's size (_NET_FRAME_EXTENTS): Qt cannot tell the frame's
+    // place from the window's there.
+    const bool anyPlace = underI3();
     EXPECT_TRUE(waitFor([&] {
         settings = windowsNamed("General");
-        // i3 does not tell its frame's size (_NET_FRAME_EXTENTS): Qt cannot tell the
-        // frame's place from the window's there.
         return settings.size() == 1 && viewable(settings[0]) &&
-               (frame(settings[0]).topLeft() == placed.topLeft() ||
-                windowManagerName() == QLatin1String("i3"));
+               (frame(settings[0]).topLeft() == placed.topLeft() || anyPlace);
     })) << settings.size()
         << " settings windows, the first at "
         << (settings.empty() ? QPoint() : frame(settings[0]).topLeft()).x() << ','
@@ -652,7 +652,7 @@ TEST_F(EndToEnd, TheSettingsWindowTurnsOpenAtLoginOnAndOff) {
 // At login Corvane may start before the panel holding the tray: its icon comes when a
 // tray does, and again after the tray restarts.
 TEST_F(EndToEnd, TheTrayIconComesWithATrayThatStartsLater) {
-    if (windowManagerName() == QLatin1String("i3"))
+    if (underI3())
         GTEST_SKIP() << "i3 docks trayer out of its client list, where these tests look";
     startCorvane();
     const QStringList tray{QStringLiteral("--edge"), QStringLiteral("top"),

@@ -37,6 +37,8 @@ protected:
     std::vector<quint32> managedWindows();
     // The name the window manager gives itself (EWMH).
     QString windowManagerName();
+    // i3, which tiles, never minimises, and keeps docks out of its client list.
+    bool underI3() { return windowManagerName() == QLatin1String("i3"); }
     // What the user sees of a window: viewable and not minimised (mutter keeps minimised
     // windows viewable).
     bool visibleToUser(xcb_window_t window);
