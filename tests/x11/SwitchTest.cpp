@@ -165,6 +165,12 @@ protected:
         QFile file(WithdrawnWindowJournal::defaultPath(QString::fromStdString(m_x->displayName())));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // The windows the journal holds, with their classes, as the next start reads them.
+    std::map<quint32, QString> journaledWindows() {
+        return WithdrawnWindowJournal(
+                   WithdrawnWindowJournal::defaultPath(QString::fromStdString(m_x->displayName())))
+            .windows();
+    }
 
     // As the user would, through the window manager.
     void userMinimise(xcb_window_t window) {
@@ -382,13 +388,13 @@ TEST_F(Switching, AWindowThatWillNotHideIsNeverLost) {
             return entry.message == QStringLiteral("Could not hide: corvane-test-remap");
         });
     };
-    const QByteArray journaled = QByteArray::number(stubborn[0], 16) + " Remap\n";
+    const std::map<quint32, QString> journaled{{stubborn[0], QStringLiteral("Remap")}};
     // The last attempt is 0.75 s after hiding starts.
     pause(1500ms);
     EXPECT_TRUE(waitFor([&] {
         return (logged() && managed(stubborn[0]) && viewable(stubborn[0]) &&
                 !minimised(stubborn[0]) && journal().isEmpty()) ||
-               (!logged() && !viewable(stubborn[0]) && journal() == journaled) ||
+               (!logged() && !viewable(stubborn[0]) && journaledWindows() == journaled) ||
                (!logged() && managed(stubborn[0]) && minimised(stubborn[0]) && journal().isEmpty());
     })) << "logged "
         << logged() << ", viewable " << viewable(stubborn[0]) << ", journal "
