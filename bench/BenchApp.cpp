@@ -3,7 +3,7 @@
 // Corvane counts every window of its own executable as its own, so the benchmarks that
 // run Corvane's code in-process cannot be the stand-ins' executable too.
 // Usage: bench_app CLASS [WINDOWS]
-#include "platform/linux/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 // keyboard, waiting on events, and the rows scripts/bench.sh gathers into its table.
 #pragma once
 
-#include "platform/linux/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

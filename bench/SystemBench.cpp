@@ -11,7 +11,7 @@
 // Run it through scripts/bench.sh, which provides Xvfb and openbox.
 #include "BenchKit.h"
 #include "core/AppGroup.h"
-#include "platform/linux/SettingsPreferencesStore.h"
+#include "platform/xdg/SettingsPreferencesStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 // over the same 20 windows. Each round ends when the window manager shows all 20 iconic.
 // Run it through scripts/bench.sh, which provides Xvfb and openbox.
 #include "BenchKit.h"
-#include "platform/linux/QtScheduler.h"
-#include "platform/linux/X11Connection.h"
-#include "platform/linux/X11Workspace.h"
-#include "platform/linux/XdgApplicationCatalog.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/xdg/QtScheduler.h"
+#include "platform/xdg/XdgApplicationCatalog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

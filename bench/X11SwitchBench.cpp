@@ -9,7 +9,7 @@
 // Run it through scripts/bench.sh.
 #include "BenchKit.h"
 #include "core/AppGroup.h"
-#include "platform/linux/SettingsPreferencesStore.h"
+#include "platform/xdg/SettingsPreferencesStore.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

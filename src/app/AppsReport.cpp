@@ -1,10 +1,10 @@
 #include "app/AppsReport.h"
 
 #include "app/TerminalText.h"
-#include "platform/linux/QtScheduler.h"
-#include "platform/linux/X11Connection.h"
-#include "platform/linux/X11Workspace.h"
-#include "platform/linux/XdgApplicationCatalog.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/xdg/QtScheduler.h"
+#include "platform/xdg/XdgApplicationCatalog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +31,7 @@ QJsonObject toJson(const x11::X11Workspace::AppReport& app) {
             {"instance", window.instance},
             {"class", window.windowClass},
             {"title", window.title},
-            {"rule", QString::fromLatin1(x11::matchRuleName(window.rule))},
+            {"rule", QString::fromLatin1(xdg::matchRuleName(window.rule))},
             {"owner", window.owner ? QJsonValue(hex(window.owner)) : QJsonValue()},
             {"normal", window.normal},
             {"iconic", window.iconic},
@@ -76,7 +76,7 @@ int printRunningApps(QTextStream& out, QTextStream& err, bool json) {
             << policyName(app.app.policy) << "  " << (app.hidden ? "hidden" : "visible") << '\n';
         for (const auto& window : app.windows) {
             out << "    " << hex(window.window) << "  " << terminalSafe(window.instance) << '/'
-                << terminalSafe(window.windowClass) << "  by " << x11::matchRuleName(window.rule);
+                << terminalSafe(window.windowClass) << "  by " << xdg::matchRuleName(window.rule);
             if (window.owner)
                 out << " of " << hex(window.owner);
             out << (window.normal ? "" : "  (not normal)") << (window.iconic ? "  iconic" : "")

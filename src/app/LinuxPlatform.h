@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "platform/linux/XdgApplicationCatalog.h"
+#include "platform/xdg/XdgApplicationCatalog.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "platform/linux/DesktopEntry.h"
-#include "platform/linux/ExecCommand.h"
+#include "platform/xdg/DesktopEntry.h"
+#include "platform/xdg/ExecCommand.h"
 
 #include <cstddef>
 #include <cstdint>

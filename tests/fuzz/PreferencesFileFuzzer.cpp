@@ -1,4 +1,4 @@
-#include "platform/linux/SettingsPreferencesStore.h"
+#include "platform/xdg/SettingsPreferencesStore.h"
 
 #include <QByteArrayView>
 

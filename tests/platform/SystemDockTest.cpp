@@ -1,8 +1,8 @@
 #include "platform/MacDockCommands.h"
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/fake/RecordingProcessRunner.h"
-#include "platform/linux/GnomeDockSystemDock.h"
-#include "platform/linux/QProcessRunner.h"
+#include "platform/xdg/GnomeDockSystemDock.h"
+#include "platform/xdg/QProcessRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "X11Session.h"
 #include "core/AppGroup.h"
 #include "platform/Platform.h"
-#include "platform/linux/SettingsPreferencesStore.h"
-#include "platform/linux/WithdrawnWindowJournal.h"
-#include "platform/linux/X11HotKeyService.h"
+#include "platform/x11/WithdrawnWindowJournal.h"
+#include "platform/x11/X11HotKeyService.h"
+#include "platform/xdg/SettingsPreferencesStore.h"
 
 #include <QDir>
 #include <QFile>

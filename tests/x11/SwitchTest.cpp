@@ -3,11 +3,11 @@
 #include "model/DockModel.h"
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/fake/RecordingSystemLog.h"
-#include "platform/linux/I3Ipc.h"
-#include "platform/linux/QtScheduler.h"
-#include "platform/linux/WithdrawnWindowJournal.h"
-#include "platform/linux/X11Accessibility.h"
-#include "platform/linux/X11Workspace.h"
+#include "platform/x11/I3Ipc.h"
+#include "platform/x11/WithdrawnWindowJournal.h"
+#include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11Workspace.h"
+#include "platform/xdg/QtScheduler.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/linux/X11HotKeyService.h"
+#include "platform/x11/X11HotKeyService.h"
 
 #include "X11Session.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/X11PanelWindows.h"
+#include "platform/x11/X11PanelWindows.h"
 
 #include "X11Session.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/X11PointerMotion.h"
+#include "platform/x11/X11PointerMotion.h"
 
 #include "X11Session.h"
 

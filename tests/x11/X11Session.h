@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/fake/ManualScheduler.h"
-#include "platform/linux/X11Connection.h"
-#include "platform/linux/XdgApplicationCatalog.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/xdg/XdgApplicationCatalog.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "platform/linux/X11Workspace.h"
+#include "platform/x11/X11Workspace.h"
 
 #include "X11Session.h"
-#include "platform/linux/WithdrawnWindowJournal.h"
+#include "platform/x11/WithdrawnWindowJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +84,7 @@ TEST_F(X11WorkspaceTest, SeesLaunchesAndQuitsAndMatchesTheirEntries) {
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].name, "Alpha");
     ASSERT_EQ(report[0].windows.size(), 1u);
-    EXPECT_EQ(report[0].windows[0].rule, MatchRule::StartupWMClass);
+    EXPECT_EQ(report[0].windows[0].rule, xdg::MatchRule::StartupWMClass);
 
     kill(pid);
     ASSERT_TRUE(waitFor([&] { return m_workspace->isTerminated(alpha); }));
