@@ -102,7 +102,8 @@ void AppDelegate::createStatusItem() {
     // Made even without a tray: at login Corvane often starts before the desktop's panel,
     // and the icon goes into whichever tray starts later, again after a restart.
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        const bool keysWork = m_style->optionShortcuts() && m_takenShortcuts.empty();
+        const bool keysWork = m_style->optionShortcuts() && m_takenShortcuts.empty() &&
+                              m_platform.workspace.windowManager().unavailable.isEmpty();
         m_platform.log.write(
             SystemLog::Level::Info, QStringLiteral("status"),
             QStringLiteral("No system tray yet: the icon appears once one "
@@ -163,7 +164,9 @@ std::vector<PermissionSettings::Check> AppDelegate::desktopChecks() const {
 void AppDelegate::applyShortcuts() {
     m_hotKeys.unregisterAll();
     m_takenShortcuts.clear();
-    if (!m_style->optionShortcuts())
+    // Where Corvane has no way into the desktop, no key is "taken by another app": the
+    // Permissions tab says what is missing instead.
+    if (!m_style->optionShortcuts() || !m_platform.workspace.windowManager().unavailable.isEmpty())
         return;
     for (std::size_t i = 0; i < kDigitKeys.size(); ++i) {
         // The position is looked up when the key is pressed, so reordering groups

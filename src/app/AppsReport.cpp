@@ -1,5 +1,6 @@
 #include "app/AppsReport.h"
 
+#include "app/LinuxPlatform.h"
 #include "app/TerminalText.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Workspace.h"
@@ -50,6 +51,11 @@ QJsonObject toJson(const x11::X11Workspace::AppReport& app) {
 } // namespace
 
 int printRunningApps(QTextStream& out, QTextStream& err, bool json) {
+    const QString unavailable = LinuxPlatform::unavailableIn(LinuxPlatform::Session::current());
+    if (!unavailable.isEmpty()) {
+        err << "corvane: " << unavailable << '\n';
+        return 1;
+    }
     auto connection = x11::X11Connection::open();
     if (!connection) {
         err << "corvane: cannot open the X display \"" << qEnvironmentVariable("DISPLAY")

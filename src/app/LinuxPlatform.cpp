@@ -101,16 +101,72 @@ struct LinuxPlatform::RenderBackends final : Backends {
     }
 };
 
+// A desktop Corvane has no way into: the preferences, the catalog, the log and the login
+// item are the user's own; nothing touches a window or a key.
+struct LinuxPlatform::UnavailableBackends final : Backends {
+    UnavailableBackends(HeadStart headStart, const QString& unavailable)
+        : preferences(SettingsPreferencesStore::defaultFilePath())
+        , catalog(std::move(headStart))
+        , workspace(unavailable)
+        , log(QStringLiteral("corvane"))
+        , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
+                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {}
+
+    QtScheduler scheduler;
+    SettingsPreferencesStore preferences;
+    xdg::XdgApplicationCatalog catalog;
+    OfflineWorkspace workspace;
+    OfflineAccessibility accessibility;
+    OfflineHotKeyService hotKeys;
+    OfflinePanelWindows panels;
+    QtScreenService screens;
+    OfflinePointerMotion pointerMotion;
+    SyslogSystemLog log;
+    OfflineSystemDock dock;
+    xdg::XdgAutostartLoginItem loginItem;
+
+    Platform services() override {
+        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
+                        preferences, scheduler, log,           panels,  dock,    loginItem};
+    }
+};
+
+LinuxPlatform::Session LinuxPlatform::Session::current() {
+    return {!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"),
+            qEnvironmentVariable("XDG_CURRENT_DESKTOP")};
+}
+
+QString LinuxPlatform::unavailableIn(const Session& session) {
+    if (!session.wayland)
+        return {};
+    // Under Wayland, the X11 backend would see only the few windows Xwayland draws and
+    // leave every other where it is: no switch at all is the honest answer.
+    const QString desktop = session.desktop.isEmpty()
+                                ? QStringLiteral("this desktop")
+                                : session.desktop.section(QLatin1Char(':'), 0, 0);
+    return QStringLiteral("Corvane cannot switch windows on %1 under Wayland: Wayland lets "
+                          "no program move another's windows without the desktop's help. "
+                          "Log in to an X11 session to switch groups.")
+        .arg(desktop);
+}
+
 LinuxPlatform::HeadStart LinuxPlatform::beginStart() {
     return {xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
             xdg::XdgApplicationCatalog::languagesFromEnvironment()};
 }
 
-std::unique_ptr<LinuxPlatform> LinuxPlatform::create(QString& error, HeadStart headStart) {
+std::unique_ptr<LinuxPlatform> LinuxPlatform::create(QString& message, HeadStart headStart) {
+    const QString unavailable = unavailableIn(Session::current());
+    if (!unavailable.isEmpty()) {
+        message = unavailable;
+        return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(
+            std::make_unique<UnavailableBackends>(std::move(headStart), unavailable)));
+    }
     auto connection = x11::X11Connection::open();
     if (!connection) {
-        error = QStringLiteral("cannot open the X display \"%1\"; Corvane needs an X11 session")
-                    .arg(qEnvironmentVariable("DISPLAY"));
+        message = QStringLiteral("cannot open the X display \"%1\"; Corvane needs an X11 session")
+                      .arg(qEnvironmentVariable("DISPLAY"));
         return nullptr;
     }
     return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(

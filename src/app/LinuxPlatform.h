@@ -16,8 +16,22 @@ public:
     // What a start can begin before Qt is up, on another thread.
     using HeadStart = xdg::XdgApplicationCatalog::FirstScan;
     static HeadStart beginStart();
-    // Nothing, with the reason in `error`, when there is no X11 display to work on.
-    static std::unique_ptr<LinuxPlatform> create(QString& error, HeadStart headStart);
+    // The session Corvane starts in, as far as the choice of backend depends on it.
+    struct Session {
+        // WAYLAND_DISPLAY is set, or XDG_SESSION_TYPE says wayland.
+        bool wayland = false;
+        // XDG_CURRENT_DESKTOP, for what Corvane tells the user.
+        QString desktop;
+        static Session current();
+    };
+    // Why Corvane can switch no windows in `session`; empty where a backend serves it.
+    static QString unavailableIn(const Session& session);
+
+    // The backend for the current session. Nothing, with the reason in `message`, when
+    // there is no display to work on. On a desktop no backend serves, services that see
+    // no windows and grab no key, with `message` saying so: Corvane still shows its groups
+    // and settings, and never pretends to switch.
+    static std::unique_ptr<LinuxPlatform> create(QString& message, HeadStart headStart);
     // For drawing the views into files: no display needed, no window or key touched, and
     // the user's preferences read but never written.
     static std::unique_ptr<LinuxPlatform> createForRendering();
@@ -28,6 +42,7 @@ public:
 private:
     struct Backends;
     struct X11Backends;
+    struct UnavailableBackends;
     struct RenderBackends;
     explicit LinuxPlatform(std::unique_ptr<Backends> backends);
 

@@ -6,6 +6,7 @@
 #include "app/LinuxPlatform.h"
 #include "app/QuitOnSignals.h"
 #include "devrender/DevRender.h"
+#include "platform/SystemLog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -157,13 +158,15 @@ int main(int argc, char* argv[]) {
     if (!busNamed)
         beginHelpers();
 
-    QString error;
-    const auto platform = corvane::LinuxPlatform::create(error, std::move(*headStart));
+    QString message;
+    const auto platform = corvane::LinuxPlatform::create(message, std::move(*headStart));
     if (!platform) {
-        err << "corvane: " << error << '\n';
+        err << "corvane: " << message << '\n';
         return 1;
     }
     const corvane::Platform services = platform->services();
+    if (!message.isEmpty())
+        services.log.write(corvane::SystemLog::Level::Error, QStringLiteral("desktop"), message);
     corvane::AppDelegate delegate(services,
                                   corvane::AnalyticsSettings::fromBuild(services.preferences));
     corvane::InstanceService service(delegate.model(), delegate.style(),

@@ -12,10 +12,15 @@
 
 namespace corvane {
 
-// Services for a run that only draws (rendering the views to files): it sees no running
-// applications, touches no window and grabs no key.
+// Services for a run that only draws (rendering the views to files), or on a desktop
+// Corvane has no way into: it sees no running applications, touches no window and grabs
+// no key.
 class OfflineWorkspace final : public Workspace {
 public:
+    // `unavailable`: why this desktop gives Corvane no windows; empty for a run that draws.
+    explicit OfflineWorkspace(QString unavailable = {})
+        : m_unavailable(std::move(unavailable)) {}
+
     std::vector<RunningApp> runningApplications() const override { return {}; }
     bool hide(const RunningApp&) override { return false; }
     void unhide(const RunningApp&) override {}
@@ -29,6 +34,15 @@ public:
         if (completion)
             completion();
     }
+    WindowManager windowManager() const override {
+        WindowManager manager;
+        manager.honoursRequests = m_unavailable.isEmpty();
+        manager.unavailable = m_unavailable;
+        return manager;
+    }
+
+private:
+    QString m_unavailable;
 };
 
 class OfflineAccessibility final : public Accessibility {

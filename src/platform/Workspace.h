@@ -61,6 +61,9 @@ public:
         // and come back to their place in its layout.
         enum class Hiding { Minimising, Scratchpad };
         Hiding hiding = Hiding::Minimising;
+        // Why Corvane can switch no windows at all on this desktop, for the user; empty
+        // where it can.
+        QString unavailable;
     };
     virtual WindowManager windowManager() const { return {{}, true}; }
 

@@ -226,7 +226,11 @@ std::vector<PermissionSettings::Check> PermissionSettings::desktopChecks(const D
                                       {}};
     const QString name =
         manager.name.isEmpty() ? QStringLiteral("The window manager") : manager.name;
-    if (!manager.honoursRequests) {
+    if (!manager.unavailable.isEmpty()) {
+        windows.ok = false;
+        windows.badge = QStringLiteral("Unavailable");
+        windows.detail = manager.unavailable;
+    } else if (!manager.honoursRequests) {
         windows.badge = QStringLiteral("Checking");
         windows.detail = QStringLiteral("%1: Corvane is checking how it minimises and restores "
                                         "windows.")
@@ -252,7 +256,12 @@ std::vector<PermissionSettings::Check> PermissionSettings::desktopChecks(const D
 
     PermissionSettings::Check keys{
         QStringLiteral("bolt"), QStringLiteral("Shortcuts"), true, QStringLiteral("Works"), {}};
-    if (!desktop.shortcutsOn) {
+    if (!manager.unavailable.isEmpty()) {
+        keys.ok = false;
+        keys.badge = QStringLiteral("Unavailable");
+        keys.detail = QStringLiteral("%1 need a desktop where Corvane can switch windows.")
+                          .arg(PlatformTexts::shortcutRange());
+    } else if (!desktop.shortcutsOn) {
         keys.badge = QStringLiteral("Off");
         keys.detail =
             QStringLiteral("%1 are turned off in General.").arg(PlatformTexts::shortcutRange());
@@ -268,7 +277,8 @@ std::vector<PermissionSettings::Check> PermissionSettings::desktopChecks(const D
     checks.push_back(keys);
 
     const bool tray = desktop.tray;
-    const bool keysWork = desktop.shortcutsOn && desktop.takenShortcuts.empty();
+    const bool keysWork =
+        manager.unavailable.isEmpty() && desktop.shortcutsOn && desktop.takenShortcuts.empty();
     checks.push_back(
         {QStringLiteral("dock.rectangle"), QStringLiteral("Tray"), tray,
          tray ? QStringLiteral("Works") : QStringLiteral("None"),

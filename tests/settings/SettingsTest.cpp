@@ -428,6 +428,15 @@ TEST_F(SettingsTest, TheDesktopChecksSayWhatLimitsCorvane) {
     all = checks({{}, std::nullopt}, false, {}, true);
     EXPECT_EQ(all[0].badge, QStringLiteral("Checking"));
     EXPECT_EQ(all[1].badge, QStringLiteral("Off"));
+
+    // A desktop with no way in: said as it is, and no text promises keys that do nothing.
+    Workspace::WindowManager closed{{}, false};
+    closed.unavailable = QStringLiteral("No way in here.");
+    all = checks(closed, true, {}, false);
+    EXPECT_EQ(all[0].detail, closed.unavailable);
+    EXPECT_EQ(all[0].badge, QStringLiteral("Unavailable"));
+    EXPECT_FALSE(all[1].ok);
+    EXPECT_FALSE(all[2].detail.contains(QStringLiteral("Alt+"))) << all[2].detail.toStdString();
 }
 
 TEST_F(SettingsTest, PermissionsRefreshOnlyWhileOnScreen) {
