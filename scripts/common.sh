@@ -11,13 +11,15 @@ CORVANE_PACKAGES=(
     libxcb-xfixes0-dev libxcb-xinput-dev libxcb-xtest0-dev
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
     xvfb openbox xterm x11-apps x11-utils xdotool wmctrl fonts-dejavu-core imagemagick dbus trayer
-    desktop-file-utils
+    desktop-file-utils qt6-wayland
 )
 
 # Only the test command installs these: the window managers the x11 tests run under
-# (tests/x11/x11-session.sh), and the checkers and tools of the packaging tests.
+# (tests/x11/x11-session.sh), KWin on Wayland with Xwayland (tests/kwin/kwin-session.sh),
+# and the checkers and tools of the packaging tests.
 CORVANE_TEST_PACKAGES=(
     xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common kwin-x11 mutter i3-wm
+    kwin-wayland xwayland
     appstream man-db bash-completion dpkg-dev file debootstrap
 )
 

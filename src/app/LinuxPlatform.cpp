@@ -1,6 +1,9 @@
 #include "app/LinuxPlatform.h"
 
 #include "platform/OfflineServices.h"
+#include "platform/kwin/KWinAccessibility.h"
+#include "platform/kwin/KWinBridge.h"
+#include "platform/kwin/KWinWorkspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeyService.h"
@@ -17,6 +20,7 @@
 #include "platform/xdg/XdgAutostartLoginItem.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 
 namespace corvane {
 
@@ -131,14 +135,50 @@ struct LinuxPlatform::UnavailableBackends final : Backends {
     }
 };
 
+// KDE Plasma on Wayland: windows through Corvane's script inside KWin.
+struct LinuxPlatform::KWinBackends final : Backends {
+    KWinBackends(HeadStart headStart)
+        : preferences(SettingsPreferencesStore::defaultFilePath())
+        , catalog(std::move(headStart))
+        , bridge(QDBusConnection::sessionBus(), scheduler)
+        , workspace(bridge, catalog, scheduler, kwin::KWinWorkspace::defaultStateFile())
+        , accessibility(workspace)
+        , log(QStringLiteral("corvane"))
+        , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
+                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {}
+
+    QtScheduler scheduler;
+    SettingsPreferencesStore preferences;
+    xdg::XdgApplicationCatalog catalog;
+    kwin::KWinBridge bridge;
+    kwin::KWinWorkspace workspace;
+    kwin::KWinAccessibility accessibility;
+    OfflineHotKeyService hotKeys;
+    OfflinePanelWindows panels;
+    QtScreenService screens;
+    OfflinePointerMotion pointerMotion;
+    SyslogSystemLog log;
+    OfflineSystemDock dock;
+    xdg::XdgAutostartLoginItem loginItem;
+
+    Platform services() override {
+        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
+                        preferences, scheduler, log,           panels,  dock,    loginItem};
+    }
+};
+
 LinuxPlatform::Session LinuxPlatform::Session::current() {
-    return {!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-                qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"),
-            qEnvironmentVariable("XDG_CURRENT_DESKTOP")};
+    Session session;
+    session.wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                      qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+    session.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    // Only asked where it decides something: an X11 start needs no bus.
+    session.kwin = session.wayland && kwin::KWinBridge::kwinRuns(QDBusConnection::sessionBus());
+    return session;
 }
 
 QString LinuxPlatform::unavailableIn(const Session& session) {
-    if (!session.wayland)
+    if (!session.wayland || session.kwin)
         return {};
     // Under Wayland, the X11 backend would see only the few windows Xwayland draws and
     // leave every other where it is: no switch at all is the honest answer.
@@ -157,7 +197,16 @@ LinuxPlatform::HeadStart LinuxPlatform::beginStart() {
 }
 
 std::unique_ptr<LinuxPlatform> LinuxPlatform::create(QString& message, HeadStart headStart) {
-    const QString unavailable = unavailableIn(Session::current());
+    const Session session = Session::current();
+    QString unavailable = unavailableIn(session);
+    if (session.wayland && session.kwin) {
+        auto backends = std::make_unique<KWinBackends>(std::move(headStart));
+        QString error;
+        if (backends->bridge.load(error))
+            return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::move(backends)));
+        unavailable = QStringLiteral("Corvane cannot switch windows on KDE Plasma: %1.").arg(error);
+        headStart = beginStart();
+    }
     if (!unavailable.isEmpty()) {
         message = unavailable;
         return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(

@@ -20,6 +20,8 @@ public:
     struct Session {
         // WAYLAND_DISPLAY is set, or XDG_SESSION_TYPE says wayland.
         bool wayland = false;
+        // KWin runs on the session bus.
+        bool kwin = false;
         // XDG_CURRENT_DESKTOP, for what Corvane tells the user.
         QString desktop;
         static Session current();
@@ -43,6 +45,7 @@ private:
     struct Backends;
     struct X11Backends;
     struct UnavailableBackends;
+    struct KWinBackends;
     struct RenderBackends;
     explicit LinuxPlatform(std::unique_ptr<Backends> backends);
 

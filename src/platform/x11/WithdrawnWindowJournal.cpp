@@ -1,5 +1,7 @@
 #include "platform/x11/WithdrawnWindowJournal.h"
 
+#include "platform/xdg/XdgPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,13 +65,8 @@ QString WithdrawnWindowJournal::canonicalDisplay(const QString& displayName) {
 namespace {
 
 QString pathNamed(QString display) {
-    // A relative value is to be ignored (XDG): it would name a folder under wherever
-    // Corvane happened to start, and the next start would not find the journal.
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (QDir::isRelativePath(state))
-        state = QDir::homePath() + QLatin1String("/.local/state");
     display.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return state + QLatin1String("/corvane/withdrawn-windows-") + display;
+    return xdg::stateHome() + QLatin1String("/corvane/withdrawn-windows-") + display;
 }
 
 } // namespace

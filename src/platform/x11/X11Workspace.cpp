@@ -5,14 +5,11 @@
 #include "platform/x11/WithdrawnWindowJournal.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Properties.h"
-#include "platform/xdg/ExecCommand.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <xcb/res.h>
 
 #include <algorithm>
@@ -30,12 +27,6 @@ using xdg::WindowMatcher;
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// How long an open() waits for the window manager to confirm an activation, and for a
-// launched application to show its first window, before its completion runs anyway.
-constexpr Scheduler::Duration kActivationWait = 300ms;
-constexpr Scheduler::Duration kLaunchWait = 8s;
 // Following transient-for and group-leader links stops after this many steps (cycles).
 constexpr int kMaxOwnerDepth = 8;
 
@@ -61,14 +52,6 @@ struct X11Workspace::App {
     std::vector<xcb_window_t> windows;
 };
 
-struct X11Workspace::PendingOpen {
-    quint64 serial = 0;
-    // The running instance being activated; 0 while waiting for a launch.
-    quint64 handle = 0;
-    std::string id;
-    Completion completion;
-};
-
 X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationCatalog& catalog,
                            Scheduler& scheduler, Role role, FirstRead firstRead, QObject* parent)
     : Workspace(parent)
@@ -80,7 +63,8 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
           connection, scheduler,
           role == Role::Switcher
               ? WithdrawnWindowJournal::takeOver(QString::fromStdString(connection.displayName()))
-              : QString())) {
+              : QString()))
+    , m_opens(scheduler, *this) {
     const auto* extension = xcb_get_extension_data(m_x.get(), &xcb_res_id);
     m_hasXRes = extension && extension->present;
 
@@ -334,9 +318,8 @@ void X11Workspace::matchWindows(const std::vector<xcb_window_t>& windows) {
                     known = processes.emplace(window.pid, readProcessFacts(window.pid)).first;
                 process = known->second;
             }
-            if (const auto launched = m_launchedPids.find(window.pid);
-                launched != m_launchedPids.end())
-                process.launchedAs = launched->second;
+            if (const auto launched = m_opens.launchedAs(window.pid))
+                process.launchedAs = *launched;
             window.match = m_matcher->match(window.facts, process);
         }
     }
@@ -413,13 +396,12 @@ void X11Workspace::regroup() {
     m_appHandles = std::move(handles);
 
     for (const RunningApp& app : terminated) {
-        if (app.pid != 0)
-            m_launchedPids.erase(app.pid);
+        m_opens.terminated(app);
         emit applicationTerminated(app);
     }
     for (const RunningApp& app : launched) {
         emit applicationLaunched(app);
-        finishOpens(app);
+        m_opens.arrived(app);
     }
 }
 
@@ -436,13 +418,11 @@ void X11Workspace::refreshActiveWindow() {
     const auto app = m_apps.find(it->second.app);
     if (app == m_apps.end())
         return;
-    const bool opened =
-        std::any_of(m_pendingOpens.begin(), m_pendingOpens.end(),
-                    [&](const auto& pending) { return pending.handle == app->first; });
+    const bool opened = m_opens.activating(app->first);
     if (opened)
         focusIfNobodyHas(window);
     emit applicationActivated(app->second.app);
-    finishOpens(app->second.app);
+    m_opens.arrived(app->second.app);
 }
 
 void X11Workspace::focusIfNobodyHas(xcb_window_t window) {
@@ -545,10 +525,8 @@ void X11Workspace::open(const InstalledApp& app, Completion completion) {
             m_scheduler.soon(this, std::move(completion));
         return;
     }
-    const quint64 serial = ++m_activationCounter;
-    m_pendingOpens.push_back({serial, running->app.handle, app.id, std::move(completion)});
+    m_opens.activating(running->app.handle, app.id, std::move(completion));
     activate(*running);
-    expireOpenAfter(serial, kActivationWait);
 }
 
 void X11Workspace::activate(const App& app) {
@@ -573,83 +551,15 @@ void X11Workspace::activate(const App& app) {
 }
 
 void X11Workspace::launch(const InstalledApp& app, Completion completion) {
-    const auto finishSoon = [this](Completion done) {
-        if (done)
-            m_scheduler.soon(this, std::move(done));
-    };
     const xdg::DesktopEntry* entry = m_catalog.entry(app.id);
-    const auto command = entry ? xdg::ExecCommand::parse(*entry) : std::nullopt;
-    if (!command) {
-        qWarning("corvane: cannot launch %s: no usable Exec line", app.id.c_str());
-        finishSoon(std::move(completion));
+    QString error = QStringLiteral("no desktop entry");
+    const std::optional<qint64> pid = entry ? xdg::launch(*entry, error) : std::nullopt;
+    if (!pid) {
+        qWarning("corvane: cannot launch %s: %s", app.id.c_str(), qPrintable(error));
+        m_opens.finishSoon(std::move(completion));
         return;
     }
-    QString program = command->program;
-    QStringList arguments = command->arguments;
-    if (entry->terminal) {
-        // Terminal=true: the program expects a terminal around it. Debian's alternative
-        // names the user's terminal; every terminal it may name understands -e.
-        QString terminal = xdg::ExecCommand::findProgram(QStringLiteral("x-terminal-emulator"));
-        if (terminal.isEmpty())
-            terminal = xdg::ExecCommand::findProgram(QStringLiteral("xterm"));
-        if (terminal.isEmpty()) {
-            qWarning("corvane: cannot launch %s: it needs a terminal and none is installed",
-                     app.id.c_str());
-            finishSoon(std::move(completion));
-            return;
-        }
-        arguments.prepend(program);
-        arguments.prepend(QStringLiteral("-e"));
-        program = terminal;
-    }
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(entry->workingDirectory.isEmpty() ? QDir::homePath()
-                                                                  : entry->workingDirectory);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry->location);
-    process.setProcessEnvironment(environment);
-    // Whatever the application prints is its own business, not Corvane's terminal's.
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
-        qWarning("corvane: cannot launch %s: %s", app.id.c_str(),
-                 qPrintable(process.errorString()));
-        finishSoon(std::move(completion));
-        return;
-    }
-    m_launchedPids[pid] = app.id;
-    const quint64 serial = ++m_activationCounter;
-    m_pendingOpens.push_back({serial, 0, app.id, std::move(completion)});
-    expireOpenAfter(serial, kLaunchWait);
-}
-
-void X11Workspace::expireOpenAfter(quint64 serial, Scheduler::Duration wait) {
-    m_scheduler.after(wait, this, [this, serial] {
-        const auto it = std::find_if(m_pendingOpens.begin(), m_pendingOpens.end(),
-                                     [&](const auto& open) { return open.serial == serial; });
-        if (it == m_pendingOpens.end())
-            return;
-        Completion late = std::move(it->completion);
-        m_pendingOpens.erase(it);
-        if (late)
-            late();
-    });
-}
-
-void X11Workspace::finishOpens(const RunningApp& app) {
-    std::vector<Completion> done;
-    std::erase_if(m_pendingOpens, [&](PendingOpen& open) {
-        const bool finished =
-            open.handle == app.handle || (open.handle == 0 && app.id && open.id == *app.id);
-        if (finished && open.completion)
-            done.push_back(std::move(open.completion));
-        return finished;
-    });
-    for (auto& completion : done)
-        m_scheduler.soon(this, std::move(completion));
+    m_opens.launching(*pid, app.id, std::move(completion));
 }
 
 void X11Workspace::forceHide(const RunningApp& app) {

@@ -3,6 +3,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
 #include "platform/x11/WindowVisibility.h"
+#include "platform/xdg/AppOpening.h"
 #include "platform/xdg/WindowMatcher.h"
 
 #include <xcb/xcb.h>
@@ -91,7 +92,6 @@ public:
 private:
     struct Window;
     struct App;
-    struct PendingOpen;
 
     void onEvent(const xcb_generic_event_t* event);
     void probeWindowManager();
@@ -107,8 +107,6 @@ private:
     std::vector<xcb_window_t> windowsOf(const RunningApp& app, bool normalOnly) const;
     void activate(const App& app);
     void launch(const InstalledApp& app, Completion completion);
-    void expireOpenAfter(quint64 serial, Scheduler::Duration wait);
-    void finishOpens(const RunningApp& app);
     QString windowTitle(xcb_window_t window) const;
 
     X11Connection& m_x;
@@ -120,8 +118,7 @@ private:
     std::map<xcb_window_t, Window> m_windows;
     std::map<quint64, App> m_apps;
     std::map<std::pair<std::string, qint64>, quint64> m_appHandles;
-    std::map<qint64, std::string> m_launchedPids;
-    std::vector<PendingOpen> m_pendingOpens;
+    xdg::PendingOpens m_opens;
     quint64 m_nextHandle = 1;
     quint64 m_windowsSeen = 0;
     quint64 m_activationCounter = 0;

@@ -1,0 +1,313 @@
+#include "platform/kwin/KWinBridge.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <optional>
+
+// The script is a resource of this static library: nothing would pull its registration
+// into the program.
+static void registerScript() {
+    Q_INIT_RESOURCE(kwin);
+}
+
+namespace corvane::kwin {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kKWinService = QStringLiteral("org.kde.KWin");
+const QString kPath = QStringLiteral("/io/corvane/Corvane/KWin");
+const QString kPluginName = QStringLiteral("corvane");
+const QString kWake = QStringLiteral("io.corvane.Corvane.wake");
+// KWin answers in milliseconds; one that takes longer than this is stuck, and Corvane's
+// start must not be.
+constexpr int kCallTimeoutMs = 2000;
+// A wake the script leaves unanswered this long means the script is gone (KWin restarted,
+// or someone unloaded it): it is loaded again.
+constexpr Scheduler::Duration kWakeAnswerWait = 1s;
+
+QDBusMessage callKWin(const QDBusConnection& bus, const QString& path, const QString& interface,
+                      const QString& method, const QVariantList& arguments = {}) {
+    QDBusMessage message = QDBusMessage::createMethodCall(kKWinService, path, interface, method);
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, kCallTimeoutMs);
+}
+
+QJsonArray toJson(const std::vector<QString>& ids) {
+    QJsonArray array;
+    for (const QString& id : ids)
+        array.append(id);
+    return array;
+}
+
+// The newest order for a window wins: a restore cancels a minimise still waiting, and the
+// other way round.
+void moveTo(std::vector<QString>& to, std::vector<QString>& from, const QString& window) {
+    std::erase(from, window);
+    if (std::find(to.begin(), to.end(), window) == to.end())
+        to.push_back(window);
+}
+
+} // namespace
+
+std::optional<KWinWindow> KWinWindow::fromJson(const QJsonObject& object) {
+    KWinWindow window;
+    window.id = object.value(QLatin1String("id")).toString();
+    if (window.id.isEmpty())
+        return std::nullopt;
+    window.desktopFile = object.value(QLatin1String("desktopFile")).toString();
+    window.windowClass = object.value(QLatin1String("windowClass")).toString();
+    window.instance = object.value(QLatin1String("instance")).toString();
+    window.title = object.value(QLatin1String("title")).toString();
+    window.pid = object.value(QLatin1String("pid")).toInteger();
+    window.minimised = object.value(QLatin1String("minimised")).toBool();
+    window.normal = object.value(QLatin1String("normal")).toBool();
+    window.skipTaskbar = object.value(QLatin1String("skipTaskbar")).toBool();
+    window.desktop = object.value(QLatin1String("desktop")).toInt(-1);
+    window.x11 = object.value(QLatin1String("x11")).toBool();
+    return window;
+}
+
+struct KWinBridge::Orders {
+    std::vector<QString> minimise;
+    std::vector<QString> restore;
+    QString activate;
+    struct Place {
+        QString window;
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<Place> place;
+    bool list = false;
+
+    bool empty() const {
+        return minimise.empty() && restore.empty() && activate.isEmpty() && place.empty() && !list;
+    }
+};
+
+KWinBridge::KWinBridge(QDBusConnection bus, Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_scheduler(scheduler)
+    , m_orders(std::make_unique<Orders>()) {
+    registerScript();
+}
+
+KWinBridge::~KWinBridge() {
+    m_bus.unregisterObject(kPath);
+    if (!m_scriptFile.isEmpty()) {
+        // The script would only call a name that is gone; KWin is spared its errors.
+        callKWin(m_bus, QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
+                 QStringLiteral("unloadScript"), {kPluginName});
+        QFile::remove(m_scriptFile);
+    }
+}
+
+bool KWinBridge::kwinRuns(const QDBusConnection& bus) {
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(kKWinService).value();
+}
+
+bool KWinBridge::load(QString& error) {
+    if (!kwinRuns(m_bus)) {
+        error = QStringLiteral("KWin is not on the session bus");
+        return false;
+    }
+    m_kwinOwner = m_bus.interface()->serviceOwner(kKWinService).value();
+    if (!m_bus.objectRegisteredAt(kPath) &&
+        !m_bus.registerObject(kPath, this, QDBusConnection::ExportScriptableSlots)) {
+        error = QStringLiteral("cannot export %1: %2").arg(kPath, m_bus.lastError().message());
+        return false;
+    }
+
+    QFile source(QStringLiteral(":/kwin/corvane-kwin.js"));
+    if (!source.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("the KWin script is missing from the program");
+        return false;
+    }
+    // The script calls back this connection by its unique name, which no other program
+    // can take over.
+    const QByteArray script = source.readAll()
+                                  .replace("@SERVICE@", m_bus.baseService().toUtf8())
+                                  .replace("@WAKE@", kWake.toUtf8());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+                           QLatin1String("/corvane");
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        error = QStringLiteral("cannot make %1").arg(folder);
+        return false;
+    }
+    m_scriptFile = folder + QLatin1String("/kwin.js");
+    QSaveFile file(m_scriptFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size() || !file.commit()) {
+        error = QStringLiteral("cannot write %1: %2").arg(m_scriptFile, file.errorString());
+        return false;
+    }
+
+    const QString scripting = QStringLiteral("org.kde.kwin.Scripting");
+    // A script of an earlier run (or an older Corvane) goes first: KWin refuses a second
+    // script of the same name.
+    callKWin(m_bus, QStringLiteral("/Scripting"), scripting, QStringLiteral("unloadScript"),
+             {kPluginName});
+    const QDBusReply<int> loaded =
+        callKWin(m_bus, QStringLiteral("/Scripting"), scripting, QStringLiteral("loadScript"),
+                 {m_scriptFile, kPluginName});
+    if (!loaded.isValid() || loaded.value() < 0) {
+        error = QStringLiteral("KWin did not load its script: %1")
+                    .arg(loaded.isValid() ? QStringLiteral("refused") : loaded.error().message());
+        return false;
+    }
+    const QDBusMessage ran = callKWin(m_bus, QStringLiteral("/%1").arg(loaded.value()),
+                                      QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run"));
+    if (ran.type() == QDBusMessage::ErrorMessage) {
+        error = QStringLiteral("KWin did not run its script: %1").arg(ran.errorMessage());
+        return false;
+    }
+    return true;
+}
+
+void KWinBridge::minimise(const QString& window) {
+    moveTo(m_orders->minimise, m_orders->restore, window);
+    sendSoon();
+}
+
+void KWinBridge::restore(const QString& window) {
+    moveTo(m_orders->restore, m_orders->minimise, window);
+    sendSoon();
+}
+
+void KWinBridge::activate(const QString& window) {
+    m_orders->activate = window;
+    sendSoon();
+}
+
+void KWinBridge::place(const QString& window, int x, int y) {
+    std::erase_if(m_orders->place,
+                  [&](const Orders::Place& place) { return place.window == window; });
+    m_orders->place.push_back({window, x, y});
+    sendSoon();
+}
+
+void KWinBridge::relist() {
+    m_orders->list = true;
+    sendSoon();
+}
+
+void KWinBridge::sendSoon() {
+    if (m_sendQueued)
+        return;
+    m_sendQueued = true;
+    m_scheduler.soon(this, [this] {
+        m_sendQueued = false;
+        wake();
+    });
+}
+
+void KWinBridge::wake() {
+    if (m_orders->empty())
+        return;
+    emit aboutToSend();
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/component/kwin"),
+        QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("invokeShortcut"));
+    message.setArguments({kWake});
+    m_bus.asyncCall(message);
+    const quint64 sent = ++m_wakes;
+    m_unansweredWake = sent;
+    m_scheduler.after(kWakeAnswerWait, this, [this, sent] {
+        if (m_unansweredWake != sent)
+            return;
+        m_unansweredWake = 0;
+        qWarning("corvane: KWin's script did not answer; loading it again");
+        QString error;
+        if (!load(error)) {
+            qWarning("corvane: %s", qPrintable(error));
+            return;
+        }
+        wake();
+    });
+}
+
+bool KWinBridge::fromKWin() {
+    if (!calledFromDBus())
+        return true;
+    const QString sender = message().service();
+    if (sender != m_kwinOwner) {
+        // KWin may have started again under a new connection.
+        m_kwinOwner = m_bus.interface()->serviceOwner(kKWinService).value();
+        if (sender != m_kwinOwner) {
+            sendErrorReply(QDBusError::AccessDenied,
+                           QStringLiteral("Only KWin may call this object."));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString KWinBridge::takeOrders() {
+    if (!fromKWin())
+        return {};
+    m_unansweredWake = 0;
+    QJsonObject orders{{QStringLiteral("serial"), QJsonValue::fromVariant(++m_serial)},
+                       {QStringLiteral("minimise"), toJson(m_orders->minimise)},
+                       {QStringLiteral("restore"), toJson(m_orders->restore)}};
+    if (!m_orders->activate.isEmpty())
+        orders.insert(QStringLiteral("activate"), m_orders->activate);
+    if (!m_orders->place.empty()) {
+        QJsonArray places;
+        for (const Orders::Place& place : m_orders->place)
+            places.append(QJsonObject{{QStringLiteral("id"), place.window},
+                                      {QStringLiteral("x"), place.x},
+                                      {QStringLiteral("y"), place.y}});
+        orders.insert(QStringLiteral("place"), places);
+    }
+    if (m_orders->list)
+        orders.insert(QStringLiteral("list"), true);
+    *m_orders = Orders();
+    return QString::fromUtf8(QJsonDocument(orders).toJson(QJsonDocument::Compact));
+}
+
+void KWinBridge::event(const QString& json) {
+    if (!fromKWin())
+        return;
+    const QJsonObject event = QJsonDocument::fromJson(json.toUtf8()).object();
+    const QString kind = event.value(QLatin1String("kind")).toString();
+    const auto window = [&] {
+        return KWinWindow::fromJson(event.value(QLatin1String("window")).toObject());
+    };
+    if (kind == QLatin1String("list")) {
+        std::vector<KWinWindow> windows;
+        for (const QJsonValue& each : event.value(QLatin1String("windows")).toArray())
+            if (auto parsed = KWinWindow::fromJson(each.toObject()))
+                windows.push_back(std::move(*parsed));
+        emit listed(windows, event.value(QLatin1String("active")).toString(),
+                    event.value(QLatin1String("desktop")).toInt(1));
+    } else if (kind == QLatin1String("added")) {
+        if (auto parsed = window())
+            emit added(*parsed);
+    } else if (kind == QLatin1String("changed")) {
+        if (auto parsed = window())
+            emit changed(*parsed);
+    } else if (kind == QLatin1String("removed")) {
+        emit removed(event.value(QLatin1String("id")).toString());
+    } else if (kind == QLatin1String("activated")) {
+        emit activated(event.value(QLatin1String("id")).toString());
+    } else if (kind == QLatin1String("desktop")) {
+        emit desktopChanged(event.value(QLatin1String("desktop")).toInt(1));
+    } else if (kind == QLatin1String("done")) {
+        emit done(static_cast<quint64>(event.value(QLatin1String("serial")).toInteger()));
+    }
+}
+
+} // namespace corvane::kwin

@@ -1,0 +1,497 @@
+#include "platform/kwin/KWinWorkspace.h"
+
+#include "platform/xdg/XdgApplicationCatalog.h"
+#include "platform/xdg/XdgPaths.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <tuple>
+
+namespace corvane::kwin {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The first line of the state file; the next says whether a switch was under way, and
+// every further line is one window Corvane minimised.
+const QByteArray kStateFormat = "# corvane kwin hidden windows 1";
+// A start waits this long for the script's first list before it goes on without one.
+constexpr int kFirstListWaitMs = 3000;
+
+} // namespace
+
+struct KWinWorkspace::Window {
+    KWinWindow facts;
+    xdg::Match match;
+    quint64 seen = 0;
+    quint64 lastActive = 0;
+    quint64 app = 0;
+
+    // Normal or dialog, and shown in taskbars: what makes its application "regular".
+    bool normal() const { return facts.normal && !facts.skipTaskbar; }
+};
+
+struct KWinWorkspace::App {
+    RunningApp app;
+    std::vector<QString> windows;
+};
+
+KWinWorkspace::KWinWorkspace(KWinBridge& bridge, const xdg::XdgApplicationCatalog& catalog,
+                             Scheduler& scheduler, QString stateFile, QObject* parent)
+    : Workspace(parent)
+    , m_bridge(bridge)
+    , m_catalog(catalog)
+    , m_scheduler(scheduler)
+    , m_stateFile(std::move(stateFile))
+    , m_opens(scheduler, *this) {
+    rebuildMatcher();
+    connect(&catalog, &ApplicationCatalog::changed, this, [this] {
+        rebuildMatcher();
+        regroup();
+    });
+    connect(&m_bridge, &KWinBridge::listed, this, &KWinWorkspace::onListed);
+    connect(&m_bridge, &KWinBridge::added, this, &KWinWorkspace::onAdded);
+    connect(&m_bridge, &KWinBridge::changed, this, &KWinWorkspace::onChanged);
+    connect(&m_bridge, &KWinBridge::removed, this, &KWinWorkspace::onRemoved);
+    connect(&m_bridge, &KWinBridge::activated, this, &KWinWorkspace::onActivated);
+    connect(&m_bridge, &KWinBridge::desktopChanged, this,
+            [this](int desktop) { m_desktop = desktop; });
+    connect(&m_bridge, &KWinBridge::done, this, &KWinWorkspace::onDone);
+    // A window minimised before Corvane noted it would look like the user's own after a
+    // crash, and never come back.
+    connect(&m_bridge, &KWinBridge::aboutToSend, this, [this] {
+        if (m_saveQueued)
+            save();
+    });
+
+    QFile file(m_stateFile);
+    if (m_stateFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    if (file.readLine().trimmed() != kStateFormat)
+        return;
+    m_switchCutShort = file.readLine().trimmed() == "switching";
+    while (!file.atEnd()) {
+        const QString id = QString::fromUtf8(file.readLine().trimmed());
+        if (!id.isEmpty())
+            m_hiddenByCorvane.insert(id);
+    }
+}
+
+KWinWorkspace::~KWinWorkspace() {
+    if (m_saveQueued)
+        save();
+}
+
+QString KWinWorkspace::defaultStateFile() {
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    display.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return xdg::stateHome() + QLatin1String("/corvane/kwin-hidden-") + display;
+}
+
+void KWinWorkspace::readRunningApplications() {
+    if (m_listed)
+        return;
+    // The first list is on its way from KWin; a start that went on without it would take
+    // every running application for launched later, after its first switch.
+    QEventLoop loop;
+    const auto listed =
+        connect(&m_bridge, &KWinBridge::listed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(kFirstListWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(listed);
+    if (!m_listed)
+        qWarning("corvane: KWin's script has not listed the windows yet");
+}
+
+void KWinWorkspace::rebuildMatcher() {
+    m_matcher = std::make_unique<xdg::WindowMatcher>(m_catalog.entries());
+    for (auto& [id, window] : m_windows)
+        match(window);
+}
+
+void KWinWorkspace::match(Window& window) {
+    const KWinWindow& facts = window.facts;
+    // KWin knows the desktop file a client named (a Wayland app ID, or the X11 hints).
+    const std::string named = facts.desktopFile.toStdString();
+    if (!named.empty() && m_catalog.entry(named)) {
+        window.match = {named, xdg::MatchRule::ApplicationId};
+        return;
+    }
+    xdg::WindowFacts windowFacts;
+    windowFacts.instance = facts.instance;
+    windowFacts.windowClass = facts.windowClass;
+    xdg::ProcessFacts process;
+    if (facts.pid > 0) {
+        process = xdg::readProcessFacts(facts.pid);
+        process.launchedAs = m_opens.launchedAs(facts.pid);
+    }
+    window.match = m_matcher->match(windowFacts, process);
+}
+
+void KWinWorkspace::store(const KWinWindow& facts) {
+    auto [it, added] = m_windows.try_emplace(facts.id);
+    Window& window = it->second;
+    const bool rematch = added || window.facts.desktopFile != facts.desktopFile ||
+                         window.facts.windowClass != facts.windowClass;
+    window.facts = facts;
+    if (added)
+        window.seen = ++m_windowsSeen;
+    if (rematch)
+        match(window);
+    if (facts.id == m_activeWindow && window.lastActive == 0)
+        window.lastActive = ++m_activationCounter;
+}
+
+void KWinWorkspace::onListed(const std::vector<KWinWindow>& windows, const QString& active,
+                             int desktop) {
+    std::set<QString> listed;
+    for (const KWinWindow& facts : windows) {
+        if (xdg::isCorvane(facts.pid))
+            continue;
+        listed.insert(facts.id);
+        store(facts);
+    }
+    std::erase_if(m_windows, [&](const auto& entry) { return listed.count(entry.first) == 0; });
+    m_desktop = desktop;
+    m_activeWindow = active;
+    if (const auto it = m_windows.find(active); it != m_windows.end())
+        it->second.lastActive = ++m_activationCounter;
+    // Kept only for windows that still exist and are still minimised: a window the user
+    // brought back while Corvane was away is the user's again, and another KWin's IDs
+    // name nothing here.
+    const std::size_t before = m_hiddenByCorvane.size();
+    std::erase_if(m_hiddenByCorvane, [&](const QString& id) {
+        const auto it = m_windows.find(id);
+        return it == m_windows.end() || !it->second.facts.minimised;
+    });
+    if (m_hiddenByCorvane.size() != before)
+        saveSoon();
+    m_listed = true;
+    regroup();
+    finishRestores();
+}
+
+void KWinWorkspace::onAdded(const KWinWindow& facts) {
+    if (xdg::isCorvane(facts.pid))
+        return;
+    store(facts);
+    regroup();
+    if (facts.id == m_activeWindow)
+        onActivated(facts.id);
+}
+
+void KWinWorkspace::onChanged(const KWinWindow& facts) {
+    const auto it = m_windows.find(facts.id);
+    if (it == m_windows.end())
+        return;
+    const bool regular = it->second.normal();
+    store(facts);
+    if (!facts.minimised)
+        seenBack(facts.id);
+    if (it->second.normal() != regular)
+        regroup();
+}
+
+void KWinWorkspace::onRemoved(const QString& id) {
+    if (m_windows.erase(id) == 0)
+        return;
+    if (m_hiddenByCorvane.erase(id) != 0)
+        saveSoon();
+    m_restoring.erase(id);
+    regroup();
+    finishRestores();
+}
+
+void KWinWorkspace::onActivated(const QString& id) {
+    // KWin may name a new window active before it announces the window.
+    m_activeWindow = id;
+    const auto window = m_windows.find(id);
+    if (window == m_windows.end())
+        return;
+    window->second.lastActive = ++m_activationCounter;
+    const auto app = m_apps.find(window->second.app);
+    if (app == m_apps.end())
+        return;
+    emit applicationActivated(app->second.app);
+    m_opens.arrived(app->second.app);
+}
+
+void KWinWorkspace::onDone() {
+    // The script reports every change before it says it is done: a restore that did not
+    // change a window found it on screen already (its minimise was cancelled in time).
+    for (auto it = m_restoring.begin(); it != m_restoring.end();) {
+        const auto window = m_windows.find(*it);
+        if (window == m_windows.end() || !window->second.facts.minimised) {
+            if (m_hiddenByCorvane.erase(*it) != 0)
+                saveSoon();
+            it = m_restoring.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    finishRestores();
+}
+
+void KWinWorkspace::seenBack(const QString& id) {
+    // Back on screen, whoever brought it: should the user minimise it later, that is the
+    // user's own.
+    if (m_hiddenByCorvane.erase(id) != 0)
+        saveSoon();
+    if (m_restoring.erase(id) != 0)
+        finishRestores();
+}
+
+void KWinWorkspace::finishRestores() {
+    if (!m_restoring.empty() || m_whenRestored.empty())
+        return;
+    for (Completion& done : std::exchange(m_whenRestored, {}))
+        m_scheduler.soon(this, std::move(done));
+}
+
+void KWinWorkspace::regroup() {
+    std::map<quint64, App> apps;
+    std::map<std::pair<std::string, qint64>, quint64> handles;
+    std::vector<Window*> byAppearance;
+    byAppearance.reserve(m_windows.size());
+    for (auto& [id, window] : m_windows)
+        byAppearance.push_back(&window);
+    // Applications are listed in the order they started, not by KWin's IDs.
+    std::sort(byAppearance.begin(), byAppearance.end(),
+              [](const Window* a, const Window* b) { return a->seen < b->seen; });
+    for (Window* window : byAppearance) {
+        const auto key =
+            std::make_pair(window->match.id.value_or(std::string()), window->facts.pid);
+        quint64 handle = 0;
+        if (const auto known = handles.find(key); known != handles.end())
+            handle = known->second;
+        else if (const auto old = m_appHandles.find(key); old != m_appHandles.end())
+            handle = old->second;
+        else
+            handle = m_nextHandle++;
+        handles[key] = handle;
+
+        App& app = apps[handle];
+        app.app.handle = handle;
+        app.app.id = window->match.id;
+        app.app.pid = window->facts.pid;
+        if (window->normal())
+            app.app.policy = ActivationPolicy::Regular;
+        else if (app.windows.empty())
+            app.app.policy = ActivationPolicy::Accessory;
+        app.windows.push_back(window->facts.id);
+        window->app = handle;
+    }
+
+    std::vector<RunningApp> launched, terminated;
+    for (const auto& [handle, app] : apps)
+        if (m_apps.count(handle) == 0)
+            launched.push_back(app.app);
+    for (const auto& [handle, app] : m_apps)
+        if (apps.count(handle) == 0)
+            terminated.push_back(app.app);
+    m_apps = std::move(apps);
+    m_appHandles = std::move(handles);
+    for (const RunningApp& app : terminated) {
+        m_opens.terminated(app);
+        emit applicationTerminated(app);
+    }
+    for (const RunningApp& app : launched) {
+        emit applicationLaunched(app);
+        m_opens.arrived(app);
+    }
+}
+
+std::vector<RunningApp> KWinWorkspace::runningApplications() const {
+    std::vector<RunningApp> result;
+    result.reserve(m_apps.size());
+    for (const auto& [handle, app] : m_apps)
+        result.push_back(app.app);
+    return result;
+}
+
+std::vector<const KWinWorkspace::Window*> KWinWorkspace::windowsOf(const RunningApp& app,
+                                                                   bool normalOnly) const {
+    std::vector<const Window*> result;
+    const auto it = m_apps.find(app.handle);
+    if (it == m_apps.end())
+        return result;
+    for (const QString& id : it->second.windows) {
+        const Window& window = m_windows.at(id);
+        if (!normalOnly || window.normal())
+            result.push_back(&window);
+    }
+    return result;
+}
+
+bool KWinWorkspace::isOnScreen(const Window& window) const {
+    return !window.facts.minimised &&
+           (window.facts.desktop == -1 || window.facts.desktop == m_desktop);
+}
+
+bool KWinWorkspace::hide(const RunningApp& app) {
+    if (m_apps.count(app.handle) == 0)
+        return false;
+    for (const Window* window : windowsOf(app, true)) {
+        const QString& id = window->facts.id;
+        // A window the user minimised stays the user's: it stays down when its group
+        // comes back. One of Corvane's own whose minimise is still on its way is asked again.
+        if (window->facts.minimised && m_hiddenByCorvane.count(id) == 0)
+            continue;
+        if (m_hiddenByCorvane.insert(id).second)
+            saveSoon();
+        m_restoring.erase(id);
+        if (!window->facts.minimised)
+            m_bridge.minimise(id);
+    }
+    finishRestores();
+    return true;
+}
+
+void KWinWorkspace::forceHide(const RunningApp& app) {
+    for (const Window* window : windowsOf(app, true)) {
+        if (!window->facts.minimised && m_hiddenByCorvane.count(window->facts.id) != 0)
+            m_bridge.minimise(window->facts.id);
+    }
+}
+
+void KWinWorkspace::unhide(const RunningApp& app) {
+    for (const Window* window : windowsOf(app, false)) {
+        const QString& id = window->facts.id;
+        if (m_hiddenByCorvane.count(id) == 0)
+            continue;
+        m_bridge.restore(id);
+        m_restoring.insert(id);
+    }
+}
+
+void KWinWorkspace::whenUnhidden(Completion done) {
+    m_whenRestored.push_back(std::move(done));
+    finishRestores();
+}
+
+bool KWinWorkspace::isHidden(const RunningApp& app) const {
+    const auto windows = windowsOf(app, true);
+    return !windows.empty() && std::all_of(windows.begin(), windows.end(),
+                                           [](const Window* w) { return w->facts.minimised; });
+}
+
+bool KWinWorkspace::isTerminated(const RunningApp& app) const {
+    return m_apps.count(app.handle) == 0;
+}
+
+void KWinWorkspace::setSwitching(bool switching) {
+    if (m_switching == switching)
+        return;
+    m_switching = switching;
+    // Written now, not later: a crash right after this call must find it.
+    save();
+}
+
+std::set<qint64> KWinWorkspace::pidsWithWindowsOnScreen() const {
+    std::set<qint64> pids;
+    for (const auto& [id, window] : m_windows)
+        if (window.normal() && window.facts.pid > 0 && isOnScreen(window))
+            pids.insert(window.facts.pid);
+    return pids;
+}
+
+void KWinWorkspace::open(const InstalledApp& app, Completion completion) {
+    const App* running = nullptr;
+    for (const auto& [handle, candidate] : m_apps) {
+        if (candidate.app.id == app.id) {
+            running = &candidate;
+            if (candidate.app.policy == ActivationPolicy::Regular)
+                break;
+        }
+    }
+    if (!running) {
+        launch(app, std::move(completion));
+        return;
+    }
+    // The most recently active of its windows on screen, so a window the user minimised
+    // stays minimised; else the most recently active normal window; else any.
+    const Window* target = nullptr;
+    const auto rank = [&](const Window& window) {
+        return std::tuple(isOnScreen(window), window.normal(), window.lastActive);
+    };
+    for (const QString& id : running->windows) {
+        const Window& window = m_windows.at(id);
+        if (!target || rank(window) > rank(*target))
+            target = &window;
+    }
+    // Already in front: no activation will be reported, so there is nothing to wait for.
+    if (!target || (target->facts.id == m_activeWindow && isOnScreen(*target))) {
+        m_opens.finishSoon(std::move(completion));
+        return;
+    }
+    m_opens.activating(running->app.handle, app.id, std::move(completion));
+    m_bridge.activate(target->facts.id);
+}
+
+void KWinWorkspace::launch(const InstalledApp& app, Completion completion) {
+    const xdg::DesktopEntry* entry = m_catalog.entry(app.id);
+    QString error = QStringLiteral("no desktop entry");
+    const std::optional<qint64> pid = entry ? xdg::launch(*entry, error) : std::nullopt;
+    if (!pid) {
+        qWarning("corvane: cannot launch %s: %s", app.id.c_str(), qPrintable(error));
+        m_opens.finishSoon(std::move(completion));
+        return;
+    }
+    m_opens.launching(*pid, app.id, std::move(completion));
+}
+
+Workspace::WindowManager KWinWorkspace::windowManager() const {
+    return {QStringLiteral("KWin"), true};
+}
+
+void KWinWorkspace::saveSoon() {
+    if (m_stateFile.isEmpty() || m_saveQueued)
+        return;
+    m_saveQueued = true;
+    m_scheduler.soon(this, [this] {
+        if (m_saveQueued)
+            save();
+    });
+}
+
+void KWinWorkspace::save() {
+    m_saveQueued = false;
+    if (m_stateFile.isEmpty())
+        return;
+    QByteArray text = kStateFormat + '\n' + (m_switching ? "switching\n" : "idle\n");
+    for (const QString& id : m_hiddenByCorvane)
+        text += id.toUtf8() + '\n';
+    QDir().mkpath(QFileInfo(m_stateFile).path());
+    QSaveFile file(m_stateFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        qWarning("corvane: cannot keep the hidden windows in %s: %s", qPrintable(m_stateFile),
+                 qPrintable(file.errorString()));
+}
+
+std::vector<KWinWorkspace::AppReport> KWinWorkspace::report() const {
+    std::vector<AppReport> reports;
+    for (const auto& [handle, app] : m_apps) {
+        AppReport entry;
+        entry.app = app.app;
+        if (app.app.id) {
+            if (const auto installed = m_catalog.application(*app.app.id))
+                entry.name = installed->displayName;
+        }
+        entry.hidden = isHidden(app.app);
+        for (const QString& id : app.windows) {
+            const Window& window = m_windows.at(id);
+            entry.windows.push_back({window.facts, window.match.rule});
+        }
+        reports.push_back(std::move(entry));
+    }
+    return reports;
+}
+
+} // namespace corvane::kwin

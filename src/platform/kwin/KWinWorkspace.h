@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+#include "platform/Workspace.h"
+#include "platform/kwin/KWinBridge.h"
+#include "platform/xdg/AppOpening.h"
+#include "platform/xdg/WindowMatcher.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace corvane::xdg {
+class XdgApplicationCatalog;
+}
+
+namespace corvane::kwin {
+
+// Running applications under KWin, as Corvane's script inside KWin reports its windows:
+// each window is matched to a desktop-file ID (KWin's desktop-file name when it names an
+// entry, else the same rules as on X11) and grouped by application and process. Hiding
+// minimises, unhiding restores without activating, and only the windows Corvane itself
+// minimised come back. Which windows those are is kept on disk too, with whether a switch
+// was under way, so that a Corvane started again after a crash restores them all the same.
+// Corvane's own windows are never listed.
+class KWinWorkspace final : public Workspace {
+    Q_OBJECT
+public:
+    // `stateFile`: where the windows Corvane hid are kept; empty for one that only looks
+    // (`corvane --apps`), which changes nothing.
+    KWinWorkspace(KWinBridge& bridge, const xdg::XdgApplicationCatalog& catalog,
+                  Scheduler& scheduler, QString stateFile, QObject* parent = nullptr);
+    ~KWinWorkspace() override;
+
+    // $XDG_STATE_HOME/corvane/kwin-hidden-<WAYLAND_DISPLAY>.
+    static QString defaultStateFile();
+
+    // The stronger hide of an application still on screen: its windows are minimised again.
+    void forceHide(const RunningApp& app);
+
+    // How one window was seen, for `corvane --apps`.
+    struct WindowReport {
+        KWinWindow window;
+        xdg::MatchRule rule = xdg::MatchRule::None;
+    };
+    struct AppReport {
+        RunningApp app;
+        QString name;
+        bool hidden = false;
+        std::vector<WindowReport> windows;
+    };
+    std::vector<AppReport> report() const;
+
+    std::vector<RunningApp> runningApplications() const override;
+    bool hide(const RunningApp& app) override;
+    void unhide(const RunningApp& app) override;
+    void whenUnhidden(Completion done) override;
+    bool isHidden(const RunningApp& app) const override;
+    bool isTerminated(const RunningApp& app) const override;
+    void setSwitching(bool switching) override;
+    bool switchWasCutShort() const override { return m_switchCutShort; }
+    std::set<qint64> pidsWithWindowsOnScreen() const override;
+    void open(const InstalledApp& app, Completion completion) override;
+    WindowManager windowManager() const override;
+    // Waits (a bounded time) for the script's first list of windows.
+    void readRunningApplications() override;
+
+private:
+    struct Window;
+    struct App;
+
+    void onListed(const std::vector<KWinWindow>& windows, const QString& active, int desktop);
+    void onAdded(const KWinWindow& window);
+    void onChanged(const KWinWindow& window);
+    void onRemoved(const QString& id);
+    void onActivated(const QString& id);
+    void onDone();
+    void store(const KWinWindow& facts);
+    void match(Window& window);
+    void rebuildMatcher();
+    void regroup();
+    void seenBack(const QString& id);
+    void finishRestores();
+    std::vector<const Window*> windowsOf(const RunningApp& app, bool normalOnly) const;
+    bool isOnScreen(const Window& window) const;
+    void launch(const InstalledApp& app, Completion completion);
+    void saveSoon();
+    void save();
+
+    KWinBridge& m_bridge;
+    const xdg::XdgApplicationCatalog& m_catalog;
+    Scheduler& m_scheduler;
+    QString m_stateFile;
+    std::unique_ptr<xdg::WindowMatcher> m_matcher;
+    std::map<QString, Window> m_windows;
+    std::map<quint64, App> m_apps;
+    std::map<std::pair<std::string, qint64>, quint64> m_appHandles;
+    // The windows Corvane minimised: the only ones unhide() restores.
+    std::set<QString> m_hiddenByCorvane;
+    // Restores ordered and not seen to land yet, and who waits for them.
+    std::set<QString> m_restoring;
+    std::vector<Completion> m_whenRestored;
+    xdg::PendingOpens m_opens;
+    QString m_activeWindow;
+    int m_desktop = 1;
+    quint64 m_nextHandle = 1;
+    quint64 m_windowsSeen = 0;
+    quint64 m_activationCounter = 0;
+    bool m_listed = false;
+    bool m_switching = false;
+    bool m_switchCutShort = false;
+    bool m_saveQueued = false;
+};
+
+} // namespace corvane::kwin

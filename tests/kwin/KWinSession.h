@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/kwin/KWinBridge.h"
+#include "platform/kwin/KWinWorkspace.h"
+#include "platform/xdg/QtScheduler.h"
+#include "platform/xdg/XdgApplicationCatalog.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace corvane::kwin {
+
+// A test in the headless KWin session the kwin fixture started (its bus and Wayland
+// socket), with its own data folder holding two test applications, both the tests' own
+// Wayland client under its own app ID:
+//   corvane-test-alpha   two windows
+//   corvane-test-beta    one window
+// The test's workspace is made by start(); clients the test starts are killed when it ends.
+class KWinSession : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A bridge and a workspace, as Corvane makes them at start, with the list read.
+    void start();
+    // Drops them without Corvane's goodbyes, as a crash would: the script stays in KWin.
+    void crash();
+    // Starts the test client with `count` windows under `appId`; its PID.
+    qint64 spawn(const QString& appId, int count);
+    // Runs the event loop until `done` holds or the deadline passes; whether it holds.
+    bool waitFor(const std::function<bool()>& done, int milliseconds = 8000);
+    // The running application with this ID, if any.
+    std::optional<RunningApp> app(const std::string& id);
+    // Every window as KWin reports it now.
+    std::vector<KWinWindow> windows();
+    // A minimise of the user's own, asked of KWin behind the workspace's back.
+    void userMinimise(const QString& window);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<xdg::XdgApplicationCatalog> m_catalog;
+    QtScheduler m_scheduler;
+    std::unique_ptr<KWinBridge> m_bridge;
+    std::unique_ptr<KWinWorkspace> m_workspace;
+    std::unique_ptr<KWinBridge> m_crashed;
+    std::vector<std::unique_ptr<QProcess>> m_clients;
+    QString m_stateFile;
+};
+
+} // namespace corvane::kwin
