@@ -19,7 +19,7 @@ CORVANE_PACKAGES=(
 # and the checkers and tools of the packaging tests.
 CORVANE_TEST_PACKAGES=(
     xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common kwin-x11 mutter i3-wm
-    kwin-wayland xwayland
+    kwin-wayland xwayland libwayland-dev plasma-wayland-protocols
     appstream man-db bash-completion dpkg-dev file debootstrap
 )
 

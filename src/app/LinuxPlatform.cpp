@@ -1,6 +1,7 @@
 #include "app/LinuxPlatform.h"
 
 #include "platform/OfflineServices.h"
+#include "platform/kwin/KGlobalAccelHotKeys.h"
 #include "platform/kwin/KWinAccessibility.h"
 #include "platform/kwin/KWinBridge.h"
 #include "platform/kwin/KWinWorkspace.h"
@@ -143,6 +144,7 @@ struct LinuxPlatform::KWinBackends final : Backends {
         , bridge(QDBusConnection::sessionBus(), scheduler)
         , workspace(bridge, catalog, scheduler, kwin::KWinWorkspace::defaultStateFile())
         , accessibility(workspace)
+        , hotKeys(QDBusConnection::sessionBus())
         , log(QStringLiteral("corvane"))
         , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
                     xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {}
@@ -153,7 +155,7 @@ struct LinuxPlatform::KWinBackends final : Backends {
     kwin::KWinBridge bridge;
     kwin::KWinWorkspace workspace;
     kwin::KWinAccessibility accessibility;
-    OfflineHotKeyService hotKeys;
+    kwin::KGlobalAccelHotKeys hotKeys;
     OfflinePanelWindows panels;
     QtScreenService screens;
     OfflinePointerMotion pointerMotion;

@@ -60,9 +60,11 @@ void KWinSession::TearDown() {
     m_clients.clear();
 }
 
-void KWinSession::start() {
-    m_bridge = std::make_unique<KWinBridge>(QDBusConnection::sessionBus(), m_scheduler);
-    m_workspace = std::make_unique<KWinWorkspace>(*m_bridge, *m_catalog, m_scheduler, m_stateFile);
+void KWinSession::start(const QString& scriptName) {
+    const bool observer = scriptName != QLatin1String("corvane");
+    m_bridge = std::make_unique<KWinBridge>(QDBusConnection::sessionBus(), m_scheduler, scriptName);
+    m_workspace = std::make_unique<KWinWorkspace>(*m_bridge, *m_catalog, m_scheduler,
+                                                  observer ? QString() : m_stateFile);
     QString error;
     ASSERT_TRUE(m_bridge->load(error)) << error.toStdString();
     m_workspace->readRunningApplications();

@@ -26,8 +26,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A bridge and a workspace, as Corvane makes them at start, with the list read.
-    void start();
+    // A bridge and a workspace, as Corvane makes them at start, with the list read; under
+    // another script name, one that only looks on beside a running Corvane.
+    void start(const QString& scriptName = QStringLiteral("corvane"));
     // Drops them without Corvane's goodbyes, as a crash would: the script stays in KWin.
     void crash();
     // Starts the test client with `count` windows under `appId`; its PID.

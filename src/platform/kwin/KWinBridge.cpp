@@ -28,8 +28,6 @@ using namespace std::chrono_literals;
 
 const QString kKWinService = QStringLiteral("org.kde.KWin");
 const QString kPath = QStringLiteral("/io/corvane/Corvane/KWin");
-const QString kPluginName = QStringLiteral("corvane");
-const QString kWake = QStringLiteral("io.corvane.Corvane.wake");
 // KWin answers in milliseconds; one that takes longer than this is stuck, and Corvane's
 // start must not be.
 constexpr int kCallTimeoutMs = 2000;
@@ -96,10 +94,12 @@ struct KWinBridge::Orders {
     }
 };
 
-KWinBridge::KWinBridge(QDBusConnection bus, Scheduler& scheduler, QObject* parent)
+KWinBridge::KWinBridge(QDBusConnection bus, Scheduler& scheduler, QString scriptName,
+                       QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))
     , m_scheduler(scheduler)
+    , m_scriptName(std::move(scriptName))
     , m_orders(std::make_unique<Orders>()) {
     registerScript();
 }
@@ -109,7 +109,7 @@ KWinBridge::~KWinBridge() {
     if (!m_scriptFile.isEmpty()) {
         // The script would only call a name that is gone; KWin is spared its errors.
         callKWin(m_bus, QStringLiteral("/Scripting"), QStringLiteral("org.kde.kwin.Scripting"),
-                 QStringLiteral("unloadScript"), {kPluginName});
+                 QStringLiteral("unloadScript"), {m_scriptName});
         QFile::remove(m_scriptFile);
     }
 }
@@ -140,7 +140,7 @@ bool KWinBridge::load(QString& error) {
     // can take over.
     const QByteArray script = source.readAll()
                                   .replace("@SERVICE@", m_bus.baseService().toUtf8())
-                                  .replace("@WAKE@", kWake.toUtf8());
+                                  .replace("@WAKE@", wakeShortcut().toUtf8());
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
                            QLatin1String("/corvane");
     if (!QDir().mkpath(folder) ||
@@ -148,7 +148,7 @@ bool KWinBridge::load(QString& error) {
         error = QStringLiteral("cannot make %1").arg(folder);
         return false;
     }
-    m_scriptFile = folder + QLatin1String("/kwin.js");
+    m_scriptFile = folder + QStringLiteral("/%1.js").arg(m_scriptName);
     QSaveFile file(m_scriptFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size() || !file.commit()) {
         error = QStringLiteral("cannot write %1: %2").arg(m_scriptFile, file.errorString());
@@ -159,17 +159,19 @@ bool KWinBridge::load(QString& error) {
     // A script of an earlier run (or an older Corvane) goes first: KWin refuses a second
     // script of the same name.
     callKWin(m_bus, QStringLiteral("/Scripting"), scripting, QStringLiteral("unloadScript"),
-             {kPluginName});
+             {m_scriptName});
     const QDBusReply<int> loaded =
         callKWin(m_bus, QStringLiteral("/Scripting"), scripting, QStringLiteral("loadScript"),
-                 {m_scriptFile, kPluginName});
+                 {m_scriptFile, m_scriptName});
     if (!loaded.isValid() || loaded.value() < 0) {
         error = QStringLiteral("KWin did not load its script: %1")
                     .arg(loaded.isValid() ? QStringLiteral("refused") : loaded.error().message());
         return false;
     }
-    const QDBusMessage ran = callKWin(m_bus, QStringLiteral("/%1").arg(loaded.value()),
-                                      QStringLiteral("org.kde.kwin.Script"), QStringLiteral("run"));
+    // Started through the scripting object, not the new script's own: KWin names a script's
+    // object after the number of scripts loaded, which can be an older script's still.
+    const QDBusMessage ran =
+        callKWin(m_bus, QStringLiteral("/Scripting"), scripting, QStringLiteral("start"));
     if (ran.type() == QDBusMessage::ErrorMessage) {
         error = QStringLiteral("KWin did not run its script: %1").arg(ran.errorMessage());
         return false;
@@ -221,7 +223,7 @@ void KWinBridge::wake() {
     QDBusMessage message = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/component/kwin"),
         QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("invokeShortcut"));
-    message.setArguments({kWake});
+    message.setArguments({wakeShortcut()});
     m_bus.asyncCall(message);
     const quint64 sent = ++m_wakes;
     m_unansweredWake = sent;
@@ -237,6 +239,10 @@ void KWinBridge::wake() {
         }
         wake();
     });
+}
+
+QString KWinBridge::wakeShortcut() const {
+    return QStringLiteral("io.corvane.Corvane.wake.") + m_scriptName;
 }
 
 bool KWinBridge::fromKWin() {

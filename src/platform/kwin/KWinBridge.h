@@ -46,7 +46,10 @@ class KWinBridge final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.corvane.Corvane.KWin")
 public:
-    KWinBridge(QDBusConnection bus, Scheduler& scheduler, QObject* parent = nullptr);
+    // `scriptName`: the script's name in KWin. A second name gives a second script, for one
+    // that only looks on (tests) beside a running Corvane.
+    KWinBridge(QDBusConnection bus, Scheduler& scheduler,
+               QString scriptName = QStringLiteral("corvane"), QObject* parent = nullptr);
     ~KWinBridge() override;
 
     // Whether KWin runs on this session bus.
@@ -86,11 +89,13 @@ signals:
 
 private:
     bool fromKWin();
+    QString wakeShortcut() const;
     void sendSoon();
     void wake();
 
     QDBusConnection m_bus;
     Scheduler& m_scheduler;
+    QString m_scriptName;
     QString m_scriptFile;
     QString m_kwinOwner;
     struct Orders;
