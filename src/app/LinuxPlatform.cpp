@@ -4,6 +4,7 @@
 #include "platform/kwin/KGlobalAccelHotKeys.h"
 #include "platform/kwin/KWinAccessibility.h"
 #include "platform/kwin/KWinBridge.h"
+#include "platform/kwin/KWinPanelWindows.h"
 #include "platform/kwin/KWinWorkspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Connection.h"
@@ -145,6 +146,7 @@ struct LinuxPlatform::KWinBackends final : Backends {
         , workspace(bridge, catalog, scheduler, kwin::KWinWorkspace::defaultStateFile())
         , accessibility(workspace)
         , hotKeys(QDBusConnection::sessionBus())
+        , panels(bridge, QDBusConnection::sessionBus(), kwin::KWinPanelWindows::defaultRulesFile())
         , log(QStringLiteral("corvane"))
         , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
                     xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {}
@@ -156,7 +158,7 @@ struct LinuxPlatform::KWinBackends final : Backends {
     kwin::KWinWorkspace workspace;
     kwin::KWinAccessibility accessibility;
     kwin::KGlobalAccelHotKeys hotKeys;
-    OfflinePanelWindows panels;
+    kwin::KWinPanelWindows panels;
     QtScreenService screens;
     OfflinePointerMotion pointerMotion;
     SyslogSystemLog log;

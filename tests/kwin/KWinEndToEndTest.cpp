@@ -4,6 +4,7 @@
 #include "platform/xdg/SettingsPreferencesStore.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -24,7 +25,10 @@ protected:
         KWinSession::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const QString config = m_home->path() + QLatin1String("/config");
+        // KWin's own: KWin reads the window rule Corvane writes there.
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        ASSERT_FALSE(config.isEmpty());
+        QFile::remove(config + QLatin1String("/corvane/corvane.conf"));
         {
             SettingsPreferencesStore store(config + QLatin1String("/corvane/corvane.conf"));
             const std::vector<AppGroup> groups{
@@ -86,28 +90,76 @@ protected:
                m_lastActivated == shown;
     }
 
+    // Corvane's bar panels as KWin has them, left one first.
+    std::vector<KWinWindow> bar() {
+        std::vector<KWinWindow> panels;
+        for (const KWinWindow& window : windows())
+            if (window.title.startsWith(QLatin1String("Corvane bar")) && !window.frame.isEmpty())
+                panels.push_back(window);
+        std::sort(panels.begin(), panels.end(),
+                  [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+        return panels;
+    }
+
+    void startWithAlphaAndMaximisedBeta() {
+        ASSERT_NE(spawn(QString::fromStdString(kAlpha), 2), 0);
+        ASSERT_NE(spawn(QString::fromStdString(kBeta), 1, true), 0);
+        start(QStringLiteral("corvane-observer"));
+        QObject::connect(m_workspace.get(), &Workspace::applicationActivated,
+                         [&](const RunningApp& app) { m_lastActivated = app.id.value_or(""); });
+        QObject::connect(m_bridge.get(), &KWinBridge::activated,
+                         [&](const QString& window) { m_activatedWindows.push_back(window); });
+        ASSERT_TRUE(
+            waitFor([&] { return windowsOf(kAlpha).size() == 2 && windowsOf(kBeta).size() == 1; }));
+        startCorvane();
+    }
+
     QProcessEnvironment m_environment;
     std::unique_ptr<QProcess> m_corvane;
     QString m_log;
     std::string m_lastActivated;
+    std::vector<QString> m_activatedWindows;
 };
 
 TEST_F(KWinEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandApps) {
-    ASSERT_NE(spawn(QString::fromStdString(kAlpha), 2), 0);
-    ASSERT_NE(spawn(QString::fromStdString(kBeta), 1), 0);
-    start(QStringLiteral("corvane-observer"));
-    QObject::connect(m_workspace.get(), &Workspace::applicationActivated,
-                     [&](const RunningApp& app) { m_lastActivated = app.id.value_or(""); });
-    ASSERT_TRUE(
-        waitFor([&] { return windowsOf(kAlpha).size() == 2 && windowsOf(kBeta).size() == 1; }));
-    startCorvane();
-
+    startWithAlphaAndMaximisedBeta();
     press(QStringLiteral("%1+3").arg(kAlt));
     EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << m_lastActivated;
     press(QStringLiteral("%1+2").arg(kAlt));
     EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << m_lastActivated;
     m_log += QString::fromUtf8(m_corvane->readAllStandardError());
     EXPECT_FALSE(m_log.contains(QStringLiteral("taken"))) << m_log.toStdString();
+}
+
+TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwitches) {
+    startWithAlphaAndMaximisedBeta();
+    press(QStringLiteral("%1+3").arg(kAlt));
+    ASSERT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); }));
+    std::vector<KWinWindow> halves;
+    ASSERT_TRUE(waitFor([&] {
+        halves = bar();
+        return halves.size() == 2 && halves[0].frame.y() == 0 && halves[1].frame.y() == 0;
+    })) << halves.size()
+        << " bar windows";
+    // The two halves meet around the top centre, over the maximised window.
+    EXPECT_LT(halves[0].frame.right(), 640);
+    EXPECT_GE(halves[1].frame.left(), 640);
+    for (const KWinWindow& half : halves) {
+        EXPECT_TRUE(half.above);
+        EXPECT_TRUE(half.skipTaskbar);
+        EXPECT_EQ(half.desktop, -1);
+    }
+
+    // The first group's pill: the groups half's second last pill (its last is the add tile's
+    // neighbour, "Second").
+    constexpr int kPillWidth = (24 - 6) + 4;
+    const QRect& groups = halves[0].frame;
+    const int x = groups.right() - 8 - kPillWidth / 2 - (kPillWidth + 4);
+    press(QStringLiteral("click:%1,%2").arg(x).arg(groups.center().y()));
+    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << m_lastActivated;
+    // Not at map, not on the click.
+    for (const KWinWindow& half : halves)
+        EXPECT_EQ(std::count(m_activatedWindows.begin(), m_activatedWindows.end(), half.id), 0);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ void KWinSession::crash() {
     m_crashed = std::move(m_bridge);
 }
 
-qint64 KWinSession::spawn(const QString& appId, int count) {
+qint64 KWinSession::spawn(const QString& appId, int count, bool maximised) {
     auto client = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
@@ -86,7 +86,10 @@ qint64 KWinSession::spawn(const QString& appId, int count) {
     // Nothing of the test's output: a client outliving a crashed test would hold it open.
     client->setStandardOutputFile(QProcess::nullDevice());
     client->setStandardErrorFile(QProcess::nullDevice());
-    client->start(QStringLiteral(TEST_CLIENT_BINARY), {appId, QString::number(count)});
+    QStringList arguments{appId, QString::number(count)};
+    if (maximised)
+        arguments << QStringLiteral("maximised");
+    client->start(QStringLiteral(TEST_CLIENT_BINARY), arguments);
     if (!client->waitForStarted(5000))
         return 0;
     const qint64 pid = client->processId();

@@ -32,7 +32,7 @@ protected:
     // Drops them without Corvane's goodbyes, as a crash would: the script stays in KWin.
     void crash();
     // Starts the test client with `count` windows under `appId`; its PID.
-    qint64 spawn(const QString& appId, int count);
+    qint64 spawn(const QString& appId, int count, bool maximised = false);
     // Runs the event loop until `done` holds or the deadline passes; whether it holds.
     bool waitFor(const std::function<bool()>& done, int milliseconds = 8000);
     // The running application with this ID, if any.

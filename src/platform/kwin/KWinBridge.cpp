@@ -74,6 +74,11 @@ std::optional<KWinWindow> KWinWindow::fromJson(const QJsonObject& object) {
     window.skipTaskbar = object.value(QLatin1String("skipTaskbar")).toBool();
     window.desktop = object.value(QLatin1String("desktop")).toInt(-1);
     window.x11 = object.value(QLatin1String("x11")).toBool();
+    window.above = object.value(QLatin1String("above")).toBool();
+    const QJsonArray frame = object.value(QLatin1String("frame")).toArray();
+    if (frame.size() == 4)
+        window.frame =
+            QRect(frame[0].toInt(), frame[1].toInt(), frame[2].toInt(), frame[3].toInt());
     return window;
 }
 

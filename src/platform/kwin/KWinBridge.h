@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -30,6 +31,10 @@ struct KWinWindow {
     // 1-based; -1 for a window on every desktop.
     int desktop = -1;
     bool x11 = false;
+    // Kept above other windows.
+    bool above = false;
+    // Where it is on the screen, its frame included.
+    QRect frame;
 
     // Nothing from an object that lacks an ID: the script sent something Corvane cannot use.
     static std::optional<KWinWindow> fromJson(const QJsonObject& object);

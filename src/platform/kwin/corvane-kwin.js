@@ -22,7 +22,10 @@ function factsOf(window) {
         normal: window.normalWindow || window.dialog,
         skipTaskbar: window.skipTaskbar,
         desktop: window.onAllDesktops ? -1 : window.desktop,
-        x11: window.windowId !== undefined
+        x11: window.windowId !== undefined,
+        above: window.keepAbove,
+        frame: [window.frameGeometry.x, window.frameGeometry.y,
+                window.frameGeometry.width, window.frameGeometry.height]
     };
 }
 
@@ -38,6 +41,8 @@ function follow(window) {
     window.captionChanged.connect(changed);
     window.desktopChanged.connect(changed);
     window.skipTaskbarChanged.connect(changed);
+    window.keepAboveChanged.connect(changed);
+    window.frameGeometryChanged.connect(changed);
 }
 
 function windowsById() {
@@ -74,6 +79,7 @@ function carryOut(orders) {
     each(orders.restore, function (window) { window.minimized = false; });
     if (typeof orders.activate === "string" && byId[orders.activate])
         workspace.activeClient = byId[orders.activate];
+    // Corvane's own panels: where the bar puts them, on every desktop.
     if (Array.isArray(orders.place)) {
         for (var i = 0; i < orders.place.length; ++i) {
             var place = orders.place[i];
@@ -82,6 +88,7 @@ function carryOut(orders) {
                 var geometry = window.frameGeometry;
                 window.frameGeometry = {x: place.x, y: place.y,
                                         width: geometry.width, height: geometry.height};
+                window.onAllDesktops = true;
             }
         }
     }
