@@ -2,11 +2,14 @@
 
 #include "app/LinuxPlatform.h"
 #include "app/TerminalText.h"
+#include "platform/kwin/KWinBridge.h"
+#include "platform/kwin/KWinWorkspace.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/xdg/QtScheduler.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
 
+#include <QDBusConnection>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +27,24 @@ QString policyName(ActivationPolicy policy) {
                                                : QStringLiteral("accessory");
 }
 
+QJsonObject appJson(const RunningApp& app, const QString& name, bool hidden,
+                    const QJsonArray& windows) {
+    return QJsonObject{
+        {"id", app.id ? QJsonValue(QString::fromStdString(*app.id)) : QJsonValue()},
+        {"name", name},
+        {"pid", app.pid},
+        {"policy", policyName(app.policy)},
+        {"hidden", hidden},
+        {"windows", windows},
+    };
+}
+
+void printAppLine(QTextStream& out, const RunningApp& app, const QString& name, bool hidden) {
+    out << terminalSafe(app.id ? QString::fromStdString(*app.id) : QStringLiteral("(no ID)"))
+        << "  \"" << terminalSafe(name) << "\"  pid " << app.pid << "  " << policyName(app.policy)
+        << "  " << (hidden ? "hidden" : "visible") << '\n';
+}
+
 QJsonObject toJson(const x11::X11Workspace::AppReport& app) {
     QJsonArray windows;
     for (const auto& window : app.windows) {
@@ -38,24 +59,74 @@ QJsonObject toJson(const x11::X11Workspace::AppReport& app) {
             {"iconic", window.iconic},
         });
     }
-    return QJsonObject{
-        {"id", app.app.id ? QJsonValue(QString::fromStdString(*app.app.id)) : QJsonValue()},
-        {"name", app.name},
-        {"pid", app.app.pid},
-        {"policy", policyName(app.app.policy)},
-        {"hidden", app.hidden},
-        {"windows", windows},
-    };
+    return appJson(app.app, app.name, app.hidden, windows);
+}
+
+// Under KWin on Wayland: the windows as KWin reports them to a script of --apps' own, which
+// leaves a running Corvane's script alone.
+int printKWinApps(QTextStream& out, QTextStream& err, bool json) {
+    QtScheduler scheduler;
+    kwin::KWinBridge bridge(QDBusConnection::sessionBus(), scheduler,
+                            QStringLiteral("corvane-apps"));
+    xdg::XdgApplicationCatalog catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
+                                       xdg::XdgApplicationCatalog::languagesFromEnvironment());
+    kwin::KWinWorkspace workspace(bridge, catalog, scheduler, QString());
+    QString error;
+    if (!bridge.load(error)) {
+        err << "corvane: " << error << '\n';
+        return 1;
+    }
+    workspace.readRunningApplications();
+    const auto apps = workspace.report();
+    if (json) {
+        QJsonArray array;
+        for (const auto& app : apps) {
+            QJsonArray windows;
+            for (const auto& [window, rule] : app.windows) {
+                windows.append(QJsonObject{
+                    {"window", window.id},
+                    {"desktopFile", window.desktopFile},
+                    {"instance", window.instance},
+                    {"class", window.windowClass},
+                    {"title", window.title},
+                    {"rule", QString::fromLatin1(xdg::matchRuleName(rule))},
+                    {"normal", window.normal && !window.skipTaskbar},
+                    {"iconic", window.minimised},
+                    {"x11", window.x11},
+                });
+            }
+            array.append(appJson(app.app, app.name, app.hidden, windows));
+        }
+        out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+        return 0;
+    }
+    for (const auto& app : apps) {
+        printAppLine(out, app.app, app.name, app.hidden);
+        for (const auto& [window, rule] : app.windows) {
+            out << "    " << window.id << "  " << terminalSafe(window.desktopFile) << "  "
+                << terminalSafe(window.instance) << '/' << terminalSafe(window.windowClass)
+                << "  by " << xdg::matchRuleName(rule) << (window.x11 ? "  X11" : "  Wayland")
+                << (window.normal && !window.skipTaskbar ? "" : "  (not normal)")
+                << (window.minimised ? "  iconic" : "") << "  \"" << terminalSafe(window.title)
+                << "\"\n";
+        }
+    }
+    if (apps.empty())
+        out << "No applications with windows are running.\n";
+    return 0;
 }
 
 } // namespace
 
 int printRunningApps(QTextStream& out, QTextStream& err, bool json) {
-    const QString unavailable = LinuxPlatform::unavailableIn(LinuxPlatform::Session::current());
+    const LinuxPlatform::Session session = LinuxPlatform::Session::current();
+    const QString unavailable = LinuxPlatform::unavailableIn(session);
     if (!unavailable.isEmpty()) {
         err << "corvane: " << unavailable << '\n';
         return 1;
     }
+    if (session.wayland && session.kwin)
+        return printKWinApps(out, err, json);
     auto connection = x11::X11Connection::open();
     if (!connection) {
         err << "corvane: cannot open the X display \"" << qEnvironmentVariable("DISPLAY")
@@ -76,10 +147,7 @@ int printRunningApps(QTextStream& out, QTextStream& err, bool json) {
         return 0;
     }
     for (const auto& app : apps) {
-        out << terminalSafe(app.app.id ? QString::fromStdString(*app.app.id)
-                                       : QStringLiteral("(no ID)"))
-            << "  \"" << terminalSafe(app.name) << "\"  pid " << app.app.pid << "  "
-            << policyName(app.app.policy) << "  " << (app.hidden ? "hidden" : "visible") << '\n';
+        printAppLine(out, app.app, app.name, app.hidden);
         for (const auto& window : app.windows) {
             out << "    " << hex(window.window) << "  " << terminalSafe(window.instance) << '/'
                 << terminalSafe(window.windowClass) << "  by " << xdg::matchRuleName(window.rule);

@@ -162,5 +162,23 @@ TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwi
         EXPECT_EQ(std::count(m_activatedWindows.begin(), m_activatedWindows.end(), half.id), 0);
 }
 
+TEST_F(KWinEndToEnd, AppsListsTheWindowsAsKWinReportsThemBesideARunningCorvane) {
+    startWithAlphaAndMaximisedBeta();
+    QProcess apps;
+    apps.setProcessEnvironment(m_environment);
+    apps.start(QStringLiteral(CORVANE_BINARY), {QStringLiteral("--apps")});
+    ASSERT_TRUE(apps.waitForFinished(10000));
+    EXPECT_EQ(apps.exitCode(), 0);
+    const QStringList lines =
+        QString::fromUtf8(apps.readAllStandardOutput()).split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.filter(QStringLiteral("corvane-test-alpha  by application-id  Wayland")).size(),
+              2)
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Corvane bar")).size(), 0) << "Corvane's own windows";
+    // The running Corvane still switches: its script was left alone.
+    press(QStringLiteral("%1+3").arg(kAlt));
+    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); }));
+}
+
 } // namespace
 } // namespace corvane::kwin
