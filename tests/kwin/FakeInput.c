@@ -51,11 +51,19 @@ int main(int argc, char** argv) {
         double x = 0;
         double y = 0;
         if (sscanf(argv[i], "click:%lf,%lf", &x, &y) == 2) {
-            org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_double(x),
-                                                            wl_fixed_from_double(y));
-            wl_display_roundtrip(display);
+            // Through a point beside it first: a pointer that does not move (it was there
+            // already) gives a window that appeared under it no pointer at all.
+            for (int step = 1; step >= 0; --step) {
+                org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_double(x),
+                                                                wl_fixed_from_double(y + step));
+                wl_display_roundtrip(display);
+            }
+            // As a hand would: the window under the pointer hears of it before the press,
+            // and the button stays down for a moment.
+            usleep(50 * 1000);
             org_kde_kwin_fake_input_button(input, kLeftButton, 1);
             wl_display_roundtrip(display);
+            usleep(20 * 1000);
             org_kde_kwin_fake_input_button(input, kLeftButton, 0);
             wl_display_roundtrip(display);
             continue;

@@ -80,6 +80,16 @@ protected:
         return result;
     }
 
+    std::string describe() {
+        if (m_corvane)
+            m_log += QString::fromUtf8(m_corvane->readAllStandardError());
+        std::string text = m_log.toStdString() + "last activated: " + m_lastActivated;
+        for (const std::string& id : {kAlpha, kBeta})
+            for (const KWinWindow& window : windowsOf(id))
+                text += "\n  " + id + (window.minimised ? " minimised" : " on screen");
+        return text;
+    }
+
     // Only `shown`'s windows are on screen of the two apps, and `shown` is active.
     bool onlyOnScreen(const std::string& shown, const std::string& hidden) {
         const auto on = windowsOf(shown);
@@ -114,6 +124,10 @@ protected:
         startCorvane();
     }
 
+    void pause(int milliseconds) {
+        waitFor([] { return false; }, milliseconds);
+    }
+
     QProcessEnvironment m_environment;
     std::unique_ptr<QProcess> m_corvane;
     QString m_log;
@@ -124,9 +138,9 @@ protected:
 TEST_F(KWinEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandApps) {
     startWithAlphaAndMaximisedBeta();
     press(QStringLiteral("%1+3").arg(kAlt));
-    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << m_lastActivated;
+    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << describe();
     press(QStringLiteral("%1+2").arg(kAlt));
-    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << m_lastActivated;
+    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << describe();
     m_log += QString::fromUtf8(m_corvane->readAllStandardError());
     EXPECT_FALSE(m_log.contains(QStringLiteral("taken"))) << m_log.toStdString();
 }
@@ -136,9 +150,17 @@ TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwi
     press(QStringLiteral("%1+3").arg(kAlt));
     ASSERT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); }));
     std::vector<KWinWindow> halves;
+    // Placed, and done growing to their content: the same frames a moment apart.
+    std::vector<QRect> frames;
     ASSERT_TRUE(waitFor([&] {
+        const std::vector<QRect> before = frames;
+        pause(200);
         halves = bar();
-        return halves.size() == 2 && halves[0].frame.y() == 0 && halves[1].frame.y() == 0;
+        frames.clear();
+        for (const KWinWindow& half : halves)
+            frames.push_back(half.frame);
+        return halves.size() == 2 && halves[0].frame.y() == 0 && halves[1].frame.y() == 0 &&
+               frames == before;
     })) << halves.size()
         << " bar windows";
     // The two halves meet around the top centre, over the maximised window.
@@ -156,7 +178,7 @@ TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwi
     const QRect& groups = halves[0].frame;
     const int x = groups.right() - 8 - kPillWidth / 2 - (kPillWidth + 4);
     press(QStringLiteral("click:%1,%2").arg(x).arg(groups.center().y()));
-    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << m_lastActivated;
+    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << describe();
     // Not at map, not on the click.
     for (const KWinWindow& half : halves)
         EXPECT_EQ(std::count(m_activatedWindows.begin(), m_activatedWindows.end(), half.id), 0);

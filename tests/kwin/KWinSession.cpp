@@ -2,9 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+
+#include <thread>
+#include <unistd.h>
 
 namespace corvane::kwin {
 
@@ -42,11 +49,12 @@ void KWinSession::SetUp() {
         GTEST_SKIP() << "no KWin session (run through ctest: the kwin_session fixture starts one)";
     m_home = std::make_unique<QTemporaryDir>();
     m_stateFile = m_home->path() + QLatin1String("/state/kwin-hidden");
-    const QString applications = m_home->path() + QLatin1String("/share/applications");
-    writeEntry(applications, QStringLiteral("corvane-test-alpha"), 2);
-    writeEntry(applications, QStringLiteral("corvane-test-beta"), 1);
-    m_catalog = std::make_unique<xdg::XdgApplicationCatalog>(
-        QStringList{m_home->path() + QLatin1String("/share")}, QStringList{});
+    addApp(QStringLiteral("corvane-test-alpha"), 2);
+    addApp(QStringLiteral("corvane-test-beta"), 1);
+}
+
+void KWinSession::addApp(const QString& id, int windows) {
+    writeEntry(m_home->path() + QLatin1String("/share/applications"), id, windows);
 }
 
 void KWinSession::TearDown() {
@@ -61,6 +69,8 @@ void KWinSession::TearDown() {
 }
 
 void KWinSession::start(const QString& scriptName) {
+    m_catalog = std::make_unique<xdg::XdgApplicationCatalog>(
+        QStringList{m_home->path() + QLatin1String("/share")}, QStringList{});
     const bool observer = scriptName != QLatin1String("corvane");
     m_bridge = std::make_unique<KWinBridge>(QDBusConnection::sessionBus(), m_scheduler, scriptName);
     m_workspace = std::make_unique<KWinWorkspace>(*m_bridge, *m_catalog, m_scheduler,
@@ -120,6 +130,45 @@ std::vector<KWinWindow> KWinSession::windows() {
         for (const auto& window : app.windows)
             result.push_back(window.window);
     return result;
+}
+
+QImage KWinSession::screenshot() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    // Read while KWin writes (from a thread of its own, the pipe fills long before the
+    // picture is through), until every copy of the write end is closed.
+    QByteArray pixels;
+    std::thread reader([&pixels, fd = pipeEnds[0]] {
+        char buffer[65536];
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+            pixels.append(buffer, got);
+        close(fd);
+    });
+    QVariantMap facts;
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+            QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureWorkspace"));
+        call.setArguments(
+            {QVariantMap(), QVariant::fromValue(QDBusUnixFileDescriptor(pipeEnds[1]))});
+        close(pipeEnds[1]);
+        // The message and the pending call hold copies of the write end: both end here.
+        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 10000);
+        pending.waitForFinished();
+        const QDBusReply<QVariantMap> reply = pending.reply();
+        if (reply.isValid())
+            facts = reply.value();
+    }
+    reader.join();
+    const int width = facts.value(QStringLiteral("width")).toInt();
+    const int height = facts.value(QStringLiteral("height")).toInt();
+    const int stride = facts.value(QStringLiteral("stride")).toInt();
+    const auto format = static_cast<QImage::Format>(facts.value(QStringLiteral("format")).toInt());
+    if (width <= 0 || height <= 0 || pixels.size() < qsizetype(stride) * height)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), width, height, stride, format)
+        .copy();
 }
 
 void KWinSession::userMinimise(const QString& window) {

@@ -5,6 +5,7 @@
 #include "platform/xdg/QtScheduler.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // One more test application: the test client under `id` with `windows` windows. Before
+    // start(), which reads the entries.
+    void addApp(const QString& id, int windows);
     // A bridge and a workspace, as Corvane makes them at start, with the list read; under
     // another script name, one that only looks on beside a running Corvane.
     void start(const QString& scriptName = QStringLiteral("corvane"));
@@ -39,6 +43,8 @@ protected:
     std::optional<RunningApp> app(const std::string& id);
     // Every window as KWin reports it now.
     std::vector<KWinWindow> windows();
+    // What the screen shows now, through KWin's screenshot service; null when it fails.
+    QImage screenshot();
     // A minimise of the user's own, asked of KWin behind the workspace's back.
     void userMinimise(const QString& window);
 

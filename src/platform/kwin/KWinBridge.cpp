@@ -286,6 +286,7 @@ QString KWinBridge::takeOrders() {
     if (m_orders->list)
         orders.insert(QStringLiteral("list"), true);
     *m_orders = Orders();
+    emit sent(m_serial);
     return QString::fromUtf8(QJsonDocument(orders).toJson(QJsonDocument::Compact));
 }
 

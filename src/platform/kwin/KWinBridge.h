@@ -87,7 +87,9 @@ signals:
     // `window` is empty when no window is active.
     void activated(const QString& window);
     void desktopChanged(int desktop);
-    // The script carried out every order given before it asked.
+    // The orders given so far went out to the script as batch `serial`.
+    void sent(quint64 serial);
+    // The script carried out batch `serial` (and every one before).
     void done(quint64 serial);
     // Orders are about to go out: what must be on disk before they take effect goes now.
     void aboutToSend();

@@ -63,6 +63,10 @@ KWinWorkspace::KWinWorkspace(KWinBridge& bridge, const xdg::XdgApplicationCatalo
     connect(&m_bridge, &KWinBridge::activated, this, &KWinWorkspace::onActivated);
     connect(&m_bridge, &KWinBridge::desktopChanged, this,
             [this](int desktop) { m_desktop = desktop; });
+    connect(&m_bridge, &KWinBridge::sent, this, [this](quint64 serial) {
+        if (!m_minimisesUnsent.empty())
+            m_minimisesSent[serial] = std::exchange(m_minimisesUnsent, {});
+    });
     connect(&m_bridge, &KWinBridge::done, this, &KWinWorkspace::onDone);
     // A window minimised before Corvane noted it would look like the user's own after a
     // crash, and never come back.
@@ -223,13 +227,14 @@ void KWinWorkspace::onActivated(const QString& id) {
     m_opens.arrived(app->second.app);
 }
 
-void KWinWorkspace::onDone() {
+void KWinWorkspace::onDone(quint64 serial) {
+    m_minimisesSent.erase(m_minimisesSent.begin(), m_minimisesSent.upper_bound(serial));
     // The script reports every change before it says it is done: a restore that did not
     // change a window found it on screen already (its minimise was cancelled in time).
     for (auto it = m_restoring.begin(); it != m_restoring.end();) {
         const auto window = m_windows.find(*it);
         if (window == m_windows.end() || !window->second.facts.minimised) {
-            if (m_hiddenByCorvane.erase(*it) != 0)
+            if (!minimiseOnItsWay(*it) && m_hiddenByCorvane.erase(*it) != 0)
                 saveSoon();
             it = m_restoring.erase(it);
         } else {
@@ -239,10 +244,21 @@ void KWinWorkspace::onDone() {
     finishRestores();
 }
 
+bool KWinWorkspace::minimiseOnItsWay(const QString& id) const {
+    return m_minimisesUnsent.count(id) != 0 ||
+           std::any_of(m_minimisesSent.begin(), m_minimisesSent.end(),
+                       [&](const auto& batch) { return batch.second.count(id) != 0; });
+}
+
+void KWinWorkspace::minimise(const QString& id) {
+    m_minimisesUnsent.insert(id);
+    m_bridge.minimise(id);
+}
+
 void KWinWorkspace::seenBack(const QString& id) {
     // Back on screen, whoever brought it: should the user minimise it later, that is the
-    // user's own.
-    if (m_hiddenByCorvane.erase(id) != 0)
+    // user's own. Unless Corvane's newer minimise is still to come.
+    if (!minimiseOnItsWay(id) && m_hiddenByCorvane.erase(id) != 0)
         saveSoon();
     if (m_restoring.erase(id) != 0)
         finishRestores();
@@ -346,9 +362,11 @@ bool KWinWorkspace::hide(const RunningApp& app) {
             continue;
         if (m_hiddenByCorvane.insert(id).second)
             saveSoon();
-        m_restoring.erase(id);
-        if (!window->facts.minimised)
-            m_bridge.minimise(id);
+        // Minimised as far as Corvane knows, but a restore is on its way (or waits to be
+        // sent): the minimise goes after it.
+        const bool restoring = m_restoring.erase(id) != 0;
+        if (!window->facts.minimised || restoring)
+            minimise(id);
     }
     finishRestores();
     return true;
@@ -357,7 +375,7 @@ bool KWinWorkspace::hide(const RunningApp& app) {
 void KWinWorkspace::forceHide(const RunningApp& app) {
     for (const Window* window : windowsOf(app, true)) {
         if (!window->facts.minimised && m_hiddenByCorvane.count(window->facts.id) != 0)
-            m_bridge.minimise(window->facts.id);
+            minimise(window->facts.id);
     }
 }
 
@@ -366,6 +384,8 @@ void KWinWorkspace::unhide(const RunningApp& app) {
         const QString& id = window->facts.id;
         if (m_hiddenByCorvane.count(id) == 0)
             continue;
+        // Cancels a minimise not sent yet; one on its way is undone by this restore.
+        m_minimisesUnsent.erase(id);
         m_bridge.restore(id);
         m_restoring.insert(id);
     }

@@ -1,0 +1,180 @@
+#include "KWinSession.h"
+#include "analytics/Analytics.h"
+#include "core/AppGroup.h"
+#include "core/Uuid.h"
+#include "model/DockModel.h"
+#include "platform/fake/MemoryPreferencesStore.h"
+#include "platform/fake/RecordingSystemLog.h"
+#include "platform/kwin/KWinAccessibility.h"
+
+#include <algorithm>
+#include <random>
+
+namespace corvane::kwin {
+namespace {
+
+// Switches under KWin with real time: the model, the KWin workspace and the test client
+// under five app IDs, in three groups:
+//   A: alpha (2 windows), beta     B: gamma (2 windows), delta     C: epsilon
+class KWinSwitching : public KWinSession {
+protected:
+    void SetUp() override {
+        KWinSession::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addApp(QStringLiteral("corvane-test-gamma"), 2);
+        addApp(QStringLiteral("corvane-test-delta"), 1);
+        addApp(QStringLiteral("corvane-test-epsilon"), 1);
+        const char* const ids[] = {"11111111-1111-4111-8111-111111111111",
+                                   "22222222-2222-4222-8222-222222222222",
+                                   "33333333-3333-4333-8333-333333333333"};
+        const std::vector<AppGroup> groups{
+            {*Uuid::parse(ids[0]), "A", {"corvane-test-alpha", "corvane-test-beta"}, std::nullopt},
+            {*Uuid::parse(ids[1]), "B", {"corvane-test-gamma", "corvane-test-delta"}, std::nullopt},
+            {*Uuid::parse(ids[2]), "C", {"corvane-test-epsilon"}, std::nullopt},
+        };
+        m_preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+        m_analytics = std::make_unique<Analytics>(m_preferences, m_scheduler, AnalyticsSettings{});
+    }
+
+    void TearDown() override {
+        m_model.reset();
+        m_accessibility.reset();
+        KWinSession::TearDown();
+    }
+
+    // Every client, and a workspace and model that see all their windows.
+    void startAll() {
+        for (const auto& [id, windows] : kApps)
+            ASSERT_NE(spawn(QString::fromStdString(id), windows), 0);
+        startModel();
+        ASSERT_TRUE(waitFor([&] { return windowCount() == 7; })) << windowCount();
+    }
+
+    void startModel() {
+        start();
+        m_accessibility = std::make_unique<KWinAccessibility>(*m_workspace);
+        m_model = std::make_unique<DockModel>(
+            DockModel::Services{*m_workspace, *m_catalog, *m_accessibility, m_preferences,
+                                m_scheduler, m_log, *m_analytics, "corvane"});
+        m_model->finishInterruptedSwitch();
+    }
+
+    std::size_t windowCount() {
+        std::size_t count = 0;
+        for (const auto& [id, windows] : kApps)
+            count += windowsOf(id).size();
+        return count;
+    }
+
+    std::vector<KWinWindow> windowsOf(const std::string& id) {
+        std::vector<KWinWindow> result;
+        for (const auto& entry : m_workspace->report())
+            if (entry.app.id == id)
+                for (const auto& window : entry.windows)
+                    result.push_back(window.window);
+        return result;
+    }
+
+    // Exactly the group's windows on screen (but `userMinimised`), every other minimised,
+    // and none lost.
+    bool exactlyGroupShown(int group, const QString& userMinimised = {}) {
+        if (windowCount() != 7)
+            return false;
+        for (const auto& [id, windows] : kApps) {
+            const bool member = groupOf(id) == group;
+            for (const KWinWindow& window : windowsOf(id))
+                if (window.minimised == (member && window.id != userMinimised))
+                    return false;
+        }
+        return true;
+    }
+
+    static int groupOf(const std::string& id) {
+        if (id == "corvane-test-alpha" || id == "corvane-test-beta")
+            return 0;
+        if (id == "corvane-test-gamma" || id == "corvane-test-delta")
+            return 1;
+        return 2;
+    }
+
+    std::string describe() {
+        std::string text;
+        for (const auto& [id, windows] : kApps)
+            for (const KWinWindow& window : windowsOf(id))
+                text += "\n  " + id + (window.minimised ? " minimised" : " on screen");
+        return text;
+    }
+
+    void pause(int milliseconds) {
+        waitFor([] { return false; }, milliseconds);
+    }
+
+    const std::vector<std::pair<std::string, int>> kApps{{"corvane-test-alpha", 2},
+                                                         {"corvane-test-beta", 1},
+                                                         {"corvane-test-gamma", 2},
+                                                         {"corvane-test-delta", 1},
+                                                         {"corvane-test-epsilon", 1}};
+    MemoryPreferencesStore m_preferences;
+    RecordingSystemLog m_log;
+    std::unique_ptr<Analytics> m_analytics;
+    std::unique_ptr<KWinAccessibility> m_accessibility;
+    std::unique_ptr<DockModel> m_model;
+};
+
+// A thousand switches 0 to 60 ms apart, many landing on the minimises and restores of the
+// one before: once the user stops, exactly the last group is on screen, and no window is
+// lost.
+TEST_F(KWinSwitching, AThousandRandomSwitchesEndWithExactlyTheLastGroupOnScreen) {
+    startAll();
+    std::mt19937 random(20261218);
+    int last = 0;
+    for (int i = 0; i < 1000; ++i) {
+        last = static_cast<int>(random() % 3);
+        m_model->select(last);
+        pause(static_cast<int>(random() % 61));
+    }
+    EXPECT_TRUE(waitFor([&] { return exactlyGroupShown(last); }, 5000))
+        << "last group " << last << describe();
+}
+
+TEST_F(KWinSwitching, AWindowTheUserMinimisedStaysMinimised) {
+    startAll();
+    m_model->select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
+    const QString mine = windowsOf("corvane-test-alpha").back().id;
+    userMinimise(mine);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0, mine); }));
+    m_model->select(1);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(1); }));
+    m_model->select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0, mine); }));
+    pause(300);
+    EXPECT_TRUE(exactlyGroupShown(0, mine));
+}
+
+// Corvane dies in the middle of a switch: the next start finishes it, and every window it
+// had minimised comes back with its group.
+TEST_F(KWinSwitching, AStartAfterACrashMidSwitchFinishesItAndLosesNothing) {
+    startAll();
+    m_model->select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
+    m_model->select(1);
+    // Some of A's windows are down, some not yet.
+    ASSERT_TRUE(waitFor([&] {
+        const auto alpha = windowsOf("corvane-test-alpha");
+        return std::any_of(alpha.begin(), alpha.end(), [](const auto& w) { return w.minimised; });
+    }));
+    m_model.reset();
+    crash();
+
+    startModel();
+    EXPECT_TRUE(waitFor([&] { return exactlyGroupShown(1); }));
+    m_model->select(0);
+    EXPECT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
+    m_model->select(2);
+    EXPECT_TRUE(waitFor([&] { return exactlyGroupShown(2); }));
+}
+
+} // namespace
+} // namespace corvane::kwin
