@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Release benchmarks and prints one table: every figure beside its baseline,
 # both measured in this run, in a private Xvfb + openbox session with stand-in
-# applications; then the medians of the in-process micro-benchmarks. Takes about five
-# minutes (eight with --before).
+# applications, and in a headless KWin on Wayland; then the medians of the in-process
+# micro-benchmarks. Takes about six minutes (nine with --before).
 #
 # Usage: scripts/bench.sh [--before EARLIER_CORVANE]
 #   --before  also measures another build of corvane, in turns with this one, and adds
@@ -16,7 +16,7 @@ if [ "${1:-}" = --before ]; then
     before=(--before "$(realpath "$2")")
 fi
 
-corvane_install_packages
+corvane_install_packages kwin-wayland xwayland
 corvane_build build/bench -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF \
     -DCORVANE_BENCHMARKS=ON >&2
 bin=$CORVANE_ROOT/build/bench/bench
@@ -32,6 +32,12 @@ export DISPLAY=$(cat "$session/display")
 "$bin/x11_hide_bench" >>"$rows"
 dbus-run-session -- "$bin/x11_switch_bench" "${before[@]}" >>"$rows"
 dbus-run-session -- "$bin/system_bench" "${before[@]}" >>"$rows"
+
+# The switch under KWin on Wayland, in a session of its own (its bus and Wayland socket).
+kwin=$session/kwin
+trap '"$CORVANE_ROOT/tests/x11/x11-session.sh" stop "$session"; "$CORVANE_ROOT/tests/kwin/kwin-session.sh" stop "$kwin"; rm -rf "$session"' EXIT
+"$CORVANE_ROOT/tests/kwin/kwin-session.sh" start "$kwin" >/dev/null
+(set -a; . "$kwin/env"; set +a; "$bin/kwin_switch_bench") >>"$rows"
 
 # One Markdown table. Fields of a row: figure, unit, value, earlier build's value,
 # baseline, baseline's value, target.
