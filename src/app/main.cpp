@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppsReport.h"
 #include "app/InstanceBus.h"
+#include "app/InstanceLock.h"
 #include "app/InstanceService.h"
 #include "app/LinuxPlatform.h"
 #include "app/QuitOnSignals.h"
@@ -136,13 +137,11 @@ int main(int argc, char* argv[]) {
         fonts = std::jthread(
             [] { QFontMetricsF(QFont()).horizontalAdvance(QStringLiteral("Corvane")); });
     };
-    // With no session bus named, the bus library looks for one through a helper process
-    // it forks; a child forked while other threads hold locks (an allocator's, busy with
-    // the fonts) can hang before it runs anything, and the claim with it. The helpers
-    // then wait for the claim.
-    const bool busNamed = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-    if (busNamed)
-        beginHelpers();
+    // With no session bus named, the bus library would fork a helper that starts a bus of
+    // its own and outlives Corvane (and a child forked while other threads hold locks can
+    // hang): the user's bus is named, or an address no bus answers at.
+    corvane::nameSessionBus();
+    beginHelpers();
 
     // One Corvane per session: a second start hands over to the first and ends, before
     // it touches any window.
@@ -155,8 +154,16 @@ int main(int argc, char* argv[]) {
         err << "corvane: another Corvane holds the session bus name but does not answer\n";
         return 1;
     }
-    if (!busNamed)
-        beginHelpers();
+    // And one per display without a bus too: two would put up two bars and restore each
+    // other's hidden windows.
+    QString lockError;
+    const auto lock = corvane::InstanceLock::take(lockError);
+    if (!lock && lockError.isEmpty()) {
+        out << "Corvane is already running on this display.\n";
+        return 0;
+    }
+    if (!lock)
+        err << "corvane: " << lockError << "; going on without a lock\n";
 
     QString message;
     const auto platform = corvane::LinuxPlatform::create(message, std::move(*headStart));

@@ -668,6 +668,25 @@ TEST_F(EndToEnd, TheTrayIconComesWithATrayThatStartsLater) {
     EXPECT_EQ(m_corvane->state(), QProcess::Running);
 }
 
+// Without a session bus to hold its name, Corvane still runs once per display, and starts
+// no bus of its own.
+TEST_F(EndToEnd, WithoutASessionBusASecondStartOnTheSameDisplayEnds) {
+    m_environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    const auto busDaemons = [] {
+        QProcess pgrep;
+        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-c"), QStringLiteral("dbus-daemon")});
+        pgrep.waitForFinished(5000);
+        return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed().toInt();
+    };
+    const int before = busDaemons();
+    startCorvane();
+    const auto [status, output] = command({});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(output.contains("already running on this display")) << output.toStdString();
+    EXPECT_EQ(m_corvane->state(), QProcess::Running);
+    EXPECT_EQ(busDaemons(), before);
+}
+
 // `corvane --apps` only looks, and a second start hands over without touching a window: a
 // window a crashed run left withdrawn stays as it is, its journal stays for the next start
 // of Corvane, and the running Corvane's own windows are no application of the list.
