@@ -19,21 +19,22 @@ QDBusMessage callGlobalAccel(const QString& method, const QVariantList& argument
     return QDBusConnection::sessionBus().call(call);
 }
 
-// Alt+digit under Corvane's own name in KDE's shortcut service: a key another program
-// holds there is refused and left to it, the others are Corvane's, and a press reaches
-// Corvane.
+// Keys under Corvane's own name in KDE's shortcut service: a key another program holds
+// there is refused and left to it, the others are Corvane's, and a press reaches Corvane.
+// (Ctrl+Alt+digit: a Corvane the end-to-end tests killed may still hold Alt+digit.)
 TEST_F(KWinSession, GlobalShortcutsAreCorvanesUnlessAnotherProgramHoldsThem) {
     qDBusRegisterMetaType<QList<int>>();
-    const QStringList rival{QStringLiteral("corvane-test-rival"), QStringLiteral("grab-alt-3"),
-                            QStringLiteral("Rival"), QStringLiteral("Alt+3 for the rival")};
-    const int altThree = QKeyCombination(Qt::AltModifier, Qt::Key_3).toCombined();
+    const QStringList rival{QStringLiteral("corvane-test-rival"), QStringLiteral("grab-3"),
+                            QStringLiteral("Rival"), QStringLiteral("Ctrl+Alt+3 for the rival")};
+    const Qt::KeyboardModifiers modifiers = Qt::ControlModifier | Qt::AltModifier;
+    const int altThree = QKeyCombination(modifiers, Qt::Key_3).toCombined();
     callGlobalAccel(QStringLiteral("doRegister"), {rival});
     callGlobalAccel(QStringLiteral("setShortcut"),
                     {rival, QVariant::fromValue(QList<int>{altThree}), 2u});
 
     KGlobalAccelHotKeys hotKeys(QDBusConnection::sessionBus());
-    EXPECT_FALSE(hotKeys.grab({Qt::Key_3, Qt::AltModifier}));
-    const auto four = hotKeys.grab({Qt::Key_4, Qt::AltModifier});
+    EXPECT_FALSE(hotKeys.grab({Qt::Key_3, modifiers}));
+    const auto four = hotKeys.grab({Qt::Key_4, modifiers});
     ASSERT_TRUE(four);
 
     std::vector<HotKeyService::Handle> pressed;
@@ -45,14 +46,14 @@ TEST_F(KWinSession, GlobalShortcutsAreCorvanesUnlessAnotherProgramHoldsThem) {
     QDBusMessage invoke = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.kglobalaccel"), component.value().path(),
         QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("invokeShortcut"));
-    invoke.setArguments({QStringLiteral("Alt+4")});
+    invoke.setArguments({QStringLiteral("Ctrl+Alt+4")});
     QDBusConnection::sessionBus().call(invoke);
     EXPECT_TRUE(waitFor([&] { return pressed.size() == 1; }));
     EXPECT_EQ(pressed.front(), *four);
 
     hotKeys.release(*four);
     callGlobalAccel(QStringLiteral("unregister"),
-                    {QStringLiteral("corvane-test-rival"), QStringLiteral("grab-alt-3")});
+                    {QStringLiteral("corvane-test-rival"), QStringLiteral("grab-3")});
 }
 
 } // namespace

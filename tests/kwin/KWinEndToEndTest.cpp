@@ -122,6 +122,14 @@ protected:
         ASSERT_TRUE(
             waitFor([&] { return windowsOf(kAlpha).size() == 2 && windowsOf(kBeta).size() == 1; }));
         startCorvane();
+        // Up once KWin applies Corvane's rule to its bar (it reads its rules a moment after
+        // Corvane writes them).
+        ASSERT_TRUE(waitFor([&] {
+            const auto panels = bar();
+            return !panels.empty() && std::all_of(panels.begin(), panels.end(), [](const auto& p) {
+                return p.above && p.skipTaskbar;
+            });
+        }));
     }
 
     void pause(int milliseconds) {
@@ -171,6 +179,14 @@ TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwi
         EXPECT_TRUE(half.skipTaskbar);
         EXPECT_EQ(half.desktop, -1);
     }
+
+    // Drawn over the maximised window: the bar's dark ground at the groups half's edge,
+    // the window's light one just below.
+    const QImage shot = screenshot();
+    ASSERT_FALSE(shot.isNull());
+    const QRect& left = halves[0].frame;
+    EXPECT_LT(qGray(shot.pixel(left.left() + 3, left.center().y())), 80);
+    EXPECT_GT(qGray(shot.pixel(left.center().x(), left.bottom() + 6)), 160);
 
     // The first group's pill: the groups half's second last pill (its last is the add tile's
     // neighbour, "Second").

@@ -51,6 +51,9 @@ KWinPanelWindows::KWinPanelWindows(KWinBridge& bridge, QDBusConnection bus, QStr
     , m_bridge(bridge)
     , m_bus(std::move(bus))
     , m_rulesFile(std::move(rulesFile)) {
+    // As early as can be: KWin reads its rules again a moment after it is asked, and a
+    // panel that maps before then is an ordinary window once (focused at map).
+    m_ruleWritten = writeRule(true);
     connect(&m_bridge, &KWinBridge::added, this, &KWinPanelWindows::onWindow);
     connect(&m_bridge, &KWinBridge::changed, this, &KWinPanelWindows::onWindow);
     connect(&m_bridge, &KWinBridge::listed, this, [this](const std::vector<KWinWindow>& windows) {
@@ -109,9 +112,6 @@ bool KWinPanelWindows::writeRule(bool present) {
 }
 
 void KWinPanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
-    // Before the first panel is shown: KWin must know the rule when the window maps.
-    if (!m_ruleWritten)
-        m_ruleWritten = writeRule(true);
     for (const auto& [title, known] : m_panels)
         if (known.widget == &panel)
             return;
