@@ -99,6 +99,13 @@ void Analytics::capture(const QString& event, QVariantMap properties) {
                           kTransferTimeout);
 }
 
+Analytics::~Analytics() {
+    // The sender's network access runs a thread of its own: stopped here, with a request
+    // still on its way dropped, instead of being cut off in the middle when the process ends.
+    if (m_senderModule && m_sender)
+        delete m_senderModule->instance();
+}
+
 UsageSender* Analytics::sender() {
     if (m_senderModule)
         return m_sender;

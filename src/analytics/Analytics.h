@@ -25,6 +25,7 @@ class Analytics final : public QObject {
 public:
     Analytics(PreferencesStore& preferences, const Scheduler& clock, AnalyticsSettings settings,
               QObject* parent = nullptr);
+    ~Analytics() override;
 
     // Sends one event with its properties (text, integers, booleans) and returns at once.
     // Sends nothing while the user has sharing turned off or no usable endpoint is set.
