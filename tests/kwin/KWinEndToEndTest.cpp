@@ -71,15 +71,6 @@ protected:
         ASSERT_EQ(input.exitCode(), 0) << input.readAllStandardError().toStdString();
     }
 
-    std::vector<KWinWindow> windowsOf(const std::string& id) {
-        std::vector<KWinWindow> result;
-        for (const auto& entry : m_workspace->report())
-            if (entry.app.id == id)
-                for (const auto& window : entry.windows)
-                    result.push_back(window.window);
-        return result;
-    }
-
     std::string describe() {
         if (m_corvane)
             m_log += QString::fromUtf8(m_corvane->readAllStandardError());

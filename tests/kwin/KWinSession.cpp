@@ -132,6 +132,15 @@ std::vector<KWinWindow> KWinSession::windows() {
     return result;
 }
 
+std::vector<KWinWindow> KWinSession::windowsOf(const std::string& id) {
+    std::vector<KWinWindow> result;
+    for (const auto& entry : m_workspace->report())
+        if (entry.app.id == id)
+            for (const auto& window : entry.windows)
+                result.push_back(window.window);
+    return result;
+}
+
 QImage KWinSession::screenshot() {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)

@@ -43,6 +43,8 @@ protected:
     std::optional<RunningApp> app(const std::string& id);
     // Every window as KWin reports it now.
     std::vector<KWinWindow> windows();
+    // The windows of the running application with this ID.
+    std::vector<KWinWindow> windowsOf(const std::string& id);
     // What the screen shows now, through KWin's screenshot service; null when it fails.
     QImage screenshot();
     // A minimise of the user's own, asked of KWin behind the workspace's back.

@@ -67,15 +67,6 @@ protected:
         return count;
     }
 
-    std::vector<KWinWindow> windowsOf(const std::string& id) {
-        std::vector<KWinWindow> result;
-        for (const auto& entry : m_workspace->report())
-            if (entry.app.id == id)
-                for (const auto& window : entry.windows)
-                    result.push_back(window.window);
-        return result;
-    }
-
     // Exactly the group's windows on screen (but `userMinimised`), every other minimised,
     // and none lost.
     bool exactlyGroupShown(int group, const QString& userMinimised = {}) {

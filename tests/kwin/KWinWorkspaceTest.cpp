@@ -14,14 +14,6 @@ const std::string kBeta = "corvane-test-beta";
 
 class KWinWorkspaceTest : public KWinSession {
 protected:
-    std::vector<KWinWindow> windowsOf(const std::string& id) {
-        std::vector<KWinWindow> result;
-        for (const auto& entry : m_workspace->report())
-            if (entry.app.id == id)
-                for (const auto& window : entry.windows)
-                    result.push_back(window.window);
-        return result;
-    }
     bool allMinimised(const std::string& id, bool minimised) {
         const auto windows = windowsOf(id);
         return !windows.empty() && std::all_of(windows.begin(), windows.end(), [&](const auto& w) {
