@@ -67,7 +67,7 @@ $1 == "row" {
 # The parts timed inside one process; nothing to set them beside but their last run.
 echo
 echo "In-process micro-benchmarks, medians of 5 runs:"
-for bench in core_bench model_bench bar_bench; do
+for bench in core_bench model_bench bar_bench catalog_bench; do
     QT_QPA_PLATFORM=offscreen "$bin/$bench" --benchmark_repetitions=5 \
         --benchmark_report_aggregates_only=true 2>/dev/null | awk '/_median /{print "    " $1, $2, $3}'
 done

@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace corvane::xdg {
 
@@ -104,7 +107,7 @@ XdgApplicationCatalog::FirstScan::FirstScan(const QStringList& dataDirs, QString
     : m_dataDirs(absoluteDistinct(dataDirs))
     , m_languages(std::move(languages))
     , m_index(std::async(std::launch::async, [dataDirs = m_dataDirs, languages = m_languages] {
-        return scan(dataDirs, languages);
+        return scan(dataDirs, languages, std::make_shared<ReadFiles>());
     })) {}
 
 XdgApplicationCatalog::XdgApplicationCatalog(const QStringList& dataDirs, QStringList languages,
@@ -124,12 +127,17 @@ XdgApplicationCatalog::XdgApplicationCatalog(FirstScan first, QObject* parent)
     adopt(first.m_index.get());
 }
 
+XdgApplicationCatalog::~XdgApplicationCatalog() {
+    if (m_background.valid())
+        m_background.wait();
+}
+
 void XdgApplicationCatalog::followChanges() {
     m_rescanDelay.setSingleShot(true);
     m_rescanDelay.setInterval(kRescanDelay);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_rescanDelay,
             qOverload<>(&QTimer::start));
-    connect(&m_rescanDelay, &QTimer::timeout, this, &XdgApplicationCatalog::refresh);
+    connect(&m_rescanDelay, &QTimer::timeout, this, &XdgApplicationCatalog::refreshInBackground);
 }
 
 QStringList XdgApplicationCatalog::dataDirsFromEnvironment() {
@@ -268,7 +276,34 @@ const DesktopEntry* XdgApplicationCatalog::entry(std::string_view id) const {
 
 void XdgApplicationCatalog::refresh() {
     m_rescanDelay.stop();
-    adopt(scan(m_dataDirs, m_languages));
+    ++m_scans;
+    adopt(scan(m_dataDirs, m_languages, m_index.files));
+}
+
+void XdgApplicationCatalog::refreshInBackground() {
+    m_rescanDelay.stop();
+    if (m_background.valid()) {
+        m_rescanAgain = true;
+        return;
+    }
+    const quint64 number = ++m_scans;
+    m_background = std::async(std::launch::async, [this, number, dataDirs = m_dataDirs,
+                                                   languages = m_languages,
+                                                   known = m_index.files] {
+        auto index = std::make_shared<Index>(scan(dataDirs, languages, known));
+        // The destructor waits for this thread, so the catalog is still there to post to;
+        // a post it has not handled when it goes is dropped with it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, number, index] {
+                m_background.get();
+                if (number == m_scans)
+                    adopt(std::move(*index));
+                if (std::exchange(m_rescanAgain, false))
+                    refreshInBackground();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void XdgApplicationCatalog::adopt(Index index) {
@@ -283,8 +318,10 @@ void XdgApplicationCatalog::adopt(Index index) {
 }
 
 XdgApplicationCatalog::Index XdgApplicationCatalog::scan(const QStringList& dataDirs,
-                                                         const QStringList& languages) {
+                                                         const QStringList& languages,
+                                                         std::shared_ptr<const ReadFiles> known) {
     Index index;
+    ReadFiles files;
     // Links may lead from one applications/ folder into another, never elsewhere: a link to
     // "/" or to a large tree would be walked and watched whole.
     QStringList roots;
@@ -304,18 +341,31 @@ XdgApplicationCatalog::Index XdgApplicationCatalog::scan(const QStringList& data
             continue;
         }
 
-        QStringList relativePaths;
+        std::vector<FoundFile> found;
         QSet<QString> walked;
-        walk(applications, applications, roots, 0, walked, index.folders, relativePaths);
+        walk(applications, applications, roots, 0, walked, index.folders, found);
         // "a/b.desktop" and "a-b.desktop" share an ID; sorting makes the choice stable.
-        relativePaths.sort();
+        std::sort(found.begin(), found.end(), [](const FoundFile& a, const FoundFile& b) {
+            return a.relativePath < b.relativePath;
+        });
 
-        for (const QString& relativePath : relativePaths) {
-            std::string id = idForRelativePath(relativePath);
+        for (FoundFile& file : found) {
+            std::string id = idForRelativePath(file.relativePath);
             if (index.holders.contains(id))
                 continue;
-            index.holders.emplace(id, Holder{dataDir, relativePath});
-            auto entry = readEntry(applications + u'/' + relativePath, std::move(id), languages);
+            index.holders.emplace(id, Holder{dataDir, file.relativePath});
+            const QString path = applications + u'/' + file.relativePath;
+            ReadFile read;
+            if (const auto before = known->find(path);
+                before != known->end() && before->second.stamp == file.stamp) {
+                read = before->second;
+                ++index.report.unchanged;
+            } else {
+                read = ReadFile{std::move(file.stamp), readEntry(path, std::move(id), languages)};
+                ++index.report.read;
+            }
+            std::optional<DesktopEntry> entry = read.entry;
+            files.emplace(path, std::move(read));
             if (!entry) {
                 ++index.skipped;
                 continue;
@@ -327,12 +377,13 @@ XdgApplicationCatalog::Index XdgApplicationCatalog::scan(const QStringList& data
     }
     std::sort(index.entries.begin(), index.entries.end(),
               [](const DesktopEntry& a, const DesktopEntry& b) { return a.id < b.id; });
+    index.files = std::make_shared<const ReadFiles>(std::move(files));
     return index;
 }
 
 void XdgApplicationCatalog::walk(const QString& folder, const QString& applications,
                                  const QStringList& roots, int depth, QSet<QString>& walked,
-                                 QStringList& folders, QStringList& relativePaths) {
+                                 QStringList& folders, std::vector<FoundFile>& files) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     // Each folder once, however many links lead to it (a link to a parent is a loop), and
     // never more than a desktop plausibly has: every folder walked is also watched.
@@ -351,11 +402,25 @@ void XdgApplicationCatalog::walk(const QString& folder, const QString& applicati
                 std::any_of(roots.begin(), roots.end(),
                             [&target](const QString& root) { return target.startsWith(root); });
             if (!child.isSymLink() || inside)
-                walk(path, applications, roots, depth + 1, walked, folders, relativePaths);
+                walk(path, applications, roots, depth + 1, walked, folders, files);
         } else if (child.isFile() && path.endsWith(kSuffix)) {
-            relativePaths.append(path.mid(applications.size() + 1));
+            if (auto stamp = Stamp::of(path))
+                files.push_back(FoundFile{path.mid(applications.size() + 1), *stamp});
         }
     }
+}
+
+std::optional<XdgApplicationCatalog::Stamp> XdgApplicationCatalog::Stamp::of(const QString& path) {
+    // stat() itself: QFileInfo gives times in local time, and converting those back looks
+    // at the time zone file for each of thousands of files.
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    constexpr qint64 kNs = 1'000'000'000;
+    return Stamp{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino),
+                 static_cast<qint64>(status.st_size),
+                 static_cast<qint64>(status.st_mtim.tv_sec) * kNs + status.st_mtim.tv_nsec,
+                 static_cast<qint64>(status.st_ctim.tv_sec) * kNs + status.st_ctim.tv_nsec};
 }
 
 void XdgApplicationCatalog::watch(const QStringList& folders) {

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -232,6 +234,52 @@ TEST_F(XdgApplicationCatalogTest, RefreshNoticesChangesAndSignalsOnlyRealOnes) {
     write(home(), "unrelated.desktop", "[Desktop Entry]\nType=Directory\nName=Folder\n");
     apps->refresh();
     EXPECT_EQ(changed, 2);
+}
+
+TEST_F(XdgApplicationCatalogTest, ARescanReadsOnlyTheFilesThatChanged) {
+    write(system(), "editor.desktop", application("Editor"));
+    write(system(), "viewer.desktop", application("Viewer"));
+    write(system(), "broken.desktop", "not an entry");
+    const QString relinked = home() + "/applications/linked.desktop";
+    ASSERT_TRUE(QDir().mkpath(home() + "/applications"));
+    const QString first = write(system(), "first.desktop", application("First"));
+    const QString second = write(system(), "second.desktop", application("Second"));
+    ASSERT_TRUE(QFile::link(first, relinked));
+    const auto apps = catalog();
+    EXPECT_EQ(apps->lastScan().read, 6);
+
+    write(system(), "editor.desktop", application("Editor 2"));
+    write(home(), "new.desktop", application("New"));
+    ASSERT_TRUE(QFile::remove(relinked) && QFile::link(second, relinked));
+    apps->refresh();
+    EXPECT_EQ(apps->lastScan().read, 3);
+    EXPECT_EQ(apps->lastScan().unchanged, 4);
+    EXPECT_EQ(apps->application("editor")->displayName, "Editor 2");
+    EXPECT_EQ(apps->application("linked")->displayName, "Second");
+    EXPECT_TRUE(apps->application("new"));
+    // Unchanged files keep what they held, whether an application or not.
+    EXPECT_EQ(ids(apps->entries()),
+              (std::vector<std::string>{"editor", "first", "linked", "new", "second", "viewer"}));
+}
+
+TEST_F(XdgApplicationCatalogTest, AChangedFolderIsRescannedOnAnotherThread) {
+    write(system(), "editor.desktop", application("Editor"));
+    const auto apps = catalog();
+    QSignalSpy changed(apps.get(), &ApplicationCatalog::changed);
+
+    write(system(), "tools/new.desktop", application("New"));
+    // The rescan is under way or yet to begin; the catalog answers as it was meanwhile.
+    apps->refreshInBackground();
+    EXPECT_FALSE(apps->application("tools-new"));
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_TRUE(apps->application("tools-new"));
+
+    // Changes the watcher sees, in a folder the last scan found, and during a rescan.
+    write(system(), "tools/other.desktop", application("Other"));
+    apps->refreshInBackground();
+    write(home(), "late.desktop", application("Late"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return apps->application("late").has_value(); }, 5000));
+    EXPECT_TRUE(apps->application("tools-other"));
 }
 
 TEST_F(XdgApplicationCatalogTest, IconsComeFromPathsThemesOrPixmapsAndAreNeverNull) {
