@@ -65,6 +65,13 @@ bool applyChoice(DockStyle& style, const QString& name, const QString& value, QS
 } // namespace
 
 bool apply(DockStyle& style, const QString& name, const QString& value, QString& error) {
+    // Every name and value is a short word; a long one is refused before it is looked at,
+    // or echoed back in the error.
+    constexpr qsizetype kLongestWord = 32;
+    if (name.size() > kLongestWord || value.size() > kLongestWord) {
+        error = QStringLiteral("a choice and its value are short words, such as edge=left");
+        return false;
+    }
     if (!applyChoice(style, name, value, error))
         return false;
     // In effect, but gone at the next start: not a success to report.

@@ -35,6 +35,8 @@ bool InstanceService::SelectPosition(int position) {
 }
 
 bool InstanceService::SelectName(const QString& name) {
+    if (name.size() > kLongestName)
+        return false;
     const std::string wanted = name.toStdString();
     for (const AppGroup& group : m_model.groups()) {
         if (group.name == wanted) {

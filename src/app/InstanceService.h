@@ -16,6 +16,10 @@ class InstanceService final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.corvane.Corvane1")
 public:
+    // Longer names than any a group is given: a call with one is refused before any work
+    // is done on it.
+    static constexpr qsizetype kLongestName = 4096;
+
     InstanceService(DockModel& model, DockStyle& style, std::function<void()> reopen,
                     QObject* parent = nullptr);
 
@@ -25,7 +29,7 @@ public slots:
     // The active group's position (1-based, like Alt+N); 0 when there is none.
     Q_SCRIPTABLE int ActivePosition() const;
     Q_SCRIPTABLE bool SelectPosition(int position);
-    // The first group with exactly this name.
+    // The first group with exactly this name; false for a name no group can have.
     Q_SCRIPTABLE bool SelectName(const QString& name);
     // Corvane was started again while running.
     Q_SCRIPTABLE void Reopen();
