@@ -76,8 +76,8 @@ void BM_CatalogChangeOnTheMainThread(benchmark::State& state) {
         catalog.refreshInBackground();
         state.PauseTiming();
         bool done = false;
-        const auto connection = QObject::connect(&catalog, &ApplicationCatalog::changed,
-                                                 [&done] { done = true; });
+        const auto connection =
+            QObject::connect(&catalog, &ApplicationCatalog::changed, [&done] { done = true; });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QObject::disconnect(connection);

@@ -49,7 +49,7 @@ struct Windows {
     std::map<QString, bool> minimised;
     std::map<QString, int> app;
 
-    void note(const kwin::KWinWindow& window) {
+    void note(const bridge::BridgeWindow& window) {
         if (!window.desktopFile.startsWith(QLatin1String("corvane-bench-")))
             return;
         minimised[window.id] = window.minimised;
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
                             QStringLiteral("corvane-bench"));
     Windows windows;
     QObject::connect(&bridge, &kwin::KWinBridge::listed,
-                     [&](const std::vector<kwin::KWinWindow>& all) {
+                     [&](const std::vector<bridge::BridgeWindow>& all) {
                          for (const auto& window : all)
                              windows.note(window);
                      });

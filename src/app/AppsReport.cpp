@@ -2,8 +2,8 @@
 
 #include "app/LinuxPlatform.h"
 #include "app/TerminalText.h"
+#include "platform/bridge/BridgedWorkspace.h"
 #include "platform/kwin/KWinBridge.h"
-#include "platform/kwin/KWinWorkspace.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/xdg/QtScheduler.h"
@@ -70,7 +70,7 @@ int printKWinApps(QTextStream& out, QTextStream& err, bool json) {
                             QStringLiteral("corvane-apps"));
     xdg::XdgApplicationCatalog catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
                                        xdg::XdgApplicationCatalog::languagesFromEnvironment());
-    kwin::KWinWorkspace workspace(bridge, catalog, scheduler, QString());
+    bridge::BridgedWorkspace workspace(bridge, catalog, scheduler, QString());
     QString error;
     if (!bridge.load(error)) {
         err << "corvane: " << error << '\n';

@@ -1,11 +1,11 @@
 #include "app/LinuxPlatform.h"
 
 #include "platform/OfflineServices.h"
+#include "platform/bridge/BridgedAccessibility.h"
+#include "platform/bridge/BridgedWorkspace.h"
 #include "platform/kwin/KGlobalAccelHotKeys.h"
-#include "platform/kwin/KWinAccessibility.h"
 #include "platform/kwin/KWinBridge.h"
 #include "platform/kwin/KWinPanelWindows.h"
-#include "platform/kwin/KWinWorkspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeyService.h"
@@ -143,7 +143,8 @@ struct LinuxPlatform::KWinBackends final : Backends {
         : preferences(SettingsPreferencesStore::defaultFilePath())
         , catalog(std::move(headStart))
         , bridge(QDBusConnection::sessionBus(), scheduler)
-        , workspace(bridge, catalog, scheduler, kwin::KWinWorkspace::defaultStateFile())
+        , workspace(bridge, catalog, scheduler,
+                    bridge::BridgedWorkspace::defaultStateFile(QStringLiteral("kwin")))
         , accessibility(workspace)
         , hotKeys(QDBusConnection::sessionBus())
         , panels(bridge, QDBusConnection::sessionBus(), kwin::KWinPanelWindows::defaultRulesFile())
@@ -155,8 +156,8 @@ struct LinuxPlatform::KWinBackends final : Backends {
     SettingsPreferencesStore preferences;
     xdg::XdgApplicationCatalog catalog;
     kwin::KWinBridge bridge;
-    kwin::KWinWorkspace workspace;
-    kwin::KWinAccessibility accessibility;
+    bridge::BridgedWorkspace workspace;
+    bridge::BridgedAccessibility accessibility;
     kwin::KGlobalAccelHotKeys hotKeys;
     kwin::KWinPanelWindows panels;
     QtScreenService screens;

@@ -1,5 +1,6 @@
-#include "AppDelegateFixture.h"
 #include "app/InstanceService.h"
+
+#include "AppDelegateFixture.h"
 
 namespace corvane {
 namespace {

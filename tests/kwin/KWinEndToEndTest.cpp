@@ -76,7 +76,7 @@ protected:
             m_log += QString::fromUtf8(m_corvane->readAllStandardError());
         std::string text = m_log.toStdString() + "last activated: " + m_lastActivated;
         for (const std::string& id : {kAlpha, kBeta})
-            for (const KWinWindow& window : windowsOf(id))
+            for (const bridge::BridgeWindow& window : windowsOf(id))
                 text += "\n  " + id + (window.minimised ? " minimised" : " on screen");
         return text;
     }
@@ -92,9 +92,9 @@ protected:
     }
 
     // Corvane's bar panels as KWin has them, left one first.
-    std::vector<KWinWindow> bar() {
-        std::vector<KWinWindow> panels;
-        for (const KWinWindow& window : windows())
+    std::vector<bridge::BridgeWindow> bar() {
+        std::vector<bridge::BridgeWindow> panels;
+        for (const bridge::BridgeWindow& window : windows())
             if (window.title.startsWith(QLatin1String("Corvane bar")) && !window.frame.isEmpty())
                 panels.push_back(window);
         std::sort(panels.begin(), panels.end(),
@@ -148,7 +148,7 @@ TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwi
     startWithAlphaAndMaximisedBeta();
     press(QStringLiteral("%1+3").arg(kAlt));
     ASSERT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); }));
-    std::vector<KWinWindow> halves;
+    std::vector<bridge::BridgeWindow> halves;
     // Placed, and done growing to their content: the same frames a moment apart.
     std::vector<QRect> frames;
     ASSERT_TRUE(waitFor([&] {
@@ -156,7 +156,7 @@ TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwi
         pause(200);
         halves = bar();
         frames.clear();
-        for (const KWinWindow& half : halves)
+        for (const bridge::BridgeWindow& half : halves)
             frames.push_back(half.frame);
         return halves.size() == 2 && halves[0].frame.y() == 0 && halves[1].frame.y() == 0 &&
                frames == before;
@@ -165,7 +165,7 @@ TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwi
     // The two halves meet around the top centre, over the maximised window.
     EXPECT_LT(halves[0].frame.right(), 640);
     EXPECT_GE(halves[1].frame.left(), 640);
-    for (const KWinWindow& half : halves) {
+    for (const bridge::BridgeWindow& half : halves) {
         EXPECT_TRUE(half.above);
         EXPECT_TRUE(half.skipTaskbar);
         EXPECT_EQ(half.desktop, -1);
@@ -187,7 +187,7 @@ TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwi
     press(QStringLiteral("click:%1,%2").arg(x).arg(groups.center().y()));
     EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << describe();
     // Not at map, not on the click.
-    for (const KWinWindow& half : halves)
+    for (const bridge::BridgeWindow& half : halves)
         EXPECT_EQ(std::count(m_activatedWindows.begin(), m_activatedWindows.end(), half.id), 0);
 }
 

@@ -73,8 +73,8 @@ void KWinSession::start(const QString& scriptName) {
         QStringList{m_home->path() + QLatin1String("/share")}, QStringList{});
     const bool observer = scriptName != QLatin1String("corvane");
     m_bridge = std::make_unique<KWinBridge>(QDBusConnection::sessionBus(), m_scheduler, scriptName);
-    m_workspace = std::make_unique<KWinWorkspace>(*m_bridge, *m_catalog, m_scheduler,
-                                                  observer ? QString() : m_stateFile);
+    m_workspace = std::make_unique<bridge::BridgedWorkspace>(*m_bridge, *m_catalog, m_scheduler,
+                                                             observer ? QString() : m_stateFile);
     QString error;
     ASSERT_TRUE(m_bridge->load(error)) << error.toStdString();
     m_workspace->readRunningApplications();
@@ -124,16 +124,16 @@ std::optional<RunningApp> KWinSession::app(const std::string& id) {
     return std::nullopt;
 }
 
-std::vector<KWinWindow> KWinSession::windows() {
-    std::vector<KWinWindow> result;
+std::vector<bridge::BridgeWindow> KWinSession::windows() {
+    std::vector<bridge::BridgeWindow> result;
     for (const auto& app : m_workspace->report())
         for (const auto& window : app.windows)
             result.push_back(window.window);
     return result;
 }
 
-std::vector<KWinWindow> KWinSession::windowsOf(const std::string& id) {
-    std::vector<KWinWindow> result;
+std::vector<bridge::BridgeWindow> KWinSession::windowsOf(const std::string& id) {
+    std::vector<bridge::BridgeWindow> result;
     for (const auto& entry : m_workspace->report())
         if (entry.app.id == id)
             for (const auto& window : entry.windows)

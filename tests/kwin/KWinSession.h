@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/bridge/BridgedWorkspace.h"
 #include "platform/kwin/KWinBridge.h"
-#include "platform/kwin/KWinWorkspace.h"
 #include "platform/xdg/QtScheduler.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
 
@@ -42,9 +42,9 @@ protected:
     // The running application with this ID, if any.
     std::optional<RunningApp> app(const std::string& id);
     // Every window as KWin reports it now.
-    std::vector<KWinWindow> windows();
+    std::vector<bridge::BridgeWindow> windows();
     // The windows of the running application with this ID.
-    std::vector<KWinWindow> windowsOf(const std::string& id);
+    std::vector<bridge::BridgeWindow> windowsOf(const std::string& id);
     // What the screen shows now, through KWin's screenshot service; null when it fails.
     QImage screenshot();
     // A minimise of the user's own, asked of KWin behind the workspace's back.
@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<xdg::XdgApplicationCatalog> m_catalog;
     QtScheduler m_scheduler;
     std::unique_ptr<KWinBridge> m_bridge;
-    std::unique_ptr<KWinWorkspace> m_workspace;
+    std::unique_ptr<bridge::BridgedWorkspace> m_workspace;
     std::unique_ptr<KWinBridge> m_crashed;
     std::vector<std::unique_ptr<QProcess>> m_clients;
     QString m_stateFile;

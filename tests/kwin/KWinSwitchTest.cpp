@@ -3,9 +3,9 @@
 #include "core/AppGroup.h"
 #include "core/Uuid.h"
 #include "model/DockModel.h"
+#include "platform/bridge/BridgedAccessibility.h"
 #include "platform/fake/MemoryPreferencesStore.h"
 #include "platform/fake/RecordingSystemLog.h"
-#include "platform/kwin/KWinAccessibility.h"
 
 #include <algorithm>
 #include <random>
@@ -53,7 +53,7 @@ protected:
 
     void startModel() {
         start();
-        m_accessibility = std::make_unique<KWinAccessibility>(*m_workspace);
+        m_accessibility = std::make_unique<bridge::BridgedAccessibility>(*m_workspace);
         m_model = std::make_unique<DockModel>(
             DockModel::Services{*m_workspace, *m_catalog, *m_accessibility, m_preferences,
                                 m_scheduler, m_log, *m_analytics, "corvane"});
@@ -74,7 +74,7 @@ protected:
             return false;
         for (const auto& [id, windows] : kApps) {
             const bool member = groupOf(id) == group;
-            for (const KWinWindow& window : windowsOf(id))
+            for (const bridge::BridgeWindow& window : windowsOf(id))
                 if (window.minimised == (member && window.id != userMinimised))
                     return false;
         }
@@ -92,7 +92,7 @@ protected:
     std::string describe() {
         std::string text;
         for (const auto& [id, windows] : kApps)
-            for (const KWinWindow& window : windowsOf(id))
+            for (const bridge::BridgeWindow& window : windowsOf(id))
                 text += "\n  " + id + (window.minimised ? " minimised" : " on screen");
         return text;
     }
@@ -109,7 +109,7 @@ protected:
     MemoryPreferencesStore m_preferences;
     RecordingSystemLog m_log;
     std::unique_ptr<Analytics> m_analytics;
-    std::unique_ptr<KWinAccessibility> m_accessibility;
+    std::unique_ptr<bridge::BridgedAccessibility> m_accessibility;
     std::unique_ptr<DockModel> m_model;
 };
 

@@ -49,18 +49,9 @@ QJsonArray toJson(const std::vector<QString>& ids) {
     return array;
 }
 
-// The newest order for a window wins: a restore cancels a minimise still waiting, and the
-// other way round.
-void moveTo(std::vector<QString>& to, std::vector<QString>& from, const QString& window) {
-    std::erase(from, window);
-    if (std::find(to.begin(), to.end(), window) == to.end())
-        to.push_back(window);
-}
-
-} // namespace
-
-std::optional<KWinWindow> KWinWindow::fromJson(const QJsonObject& object) {
-    KWinWindow window;
+// Nothing from an object that lacks an ID: the script sent something Corvane cannot use.
+std::optional<bridge::BridgeWindow> windowFromJson(const QJsonObject& object) {
+    bridge::BridgeWindow window;
     window.id = object.value(QLatin1String("id")).toString();
     if (window.id.isEmpty())
         return std::nullopt;
@@ -82,30 +73,13 @@ std::optional<KWinWindow> KWinWindow::fromJson(const QJsonObject& object) {
     return window;
 }
 
-struct KWinBridge::Orders {
-    std::vector<QString> minimise;
-    std::vector<QString> restore;
-    QString activate;
-    struct Place {
-        QString window;
-        int x = 0;
-        int y = 0;
-    };
-    std::vector<Place> place;
-    bool list = false;
-
-    bool empty() const {
-        return minimise.empty() && restore.empty() && activate.isEmpty() && place.empty() && !list;
-    }
-};
+} // namespace
 
 KWinBridge::KWinBridge(QDBusConnection bus, Scheduler& scheduler, QString scriptName,
                        QObject* parent)
-    : QObject(parent)
+    : WindowBridge(scheduler, parent)
     , m_bus(std::move(bus))
-    , m_scheduler(scheduler)
-    , m_scriptName(std::move(scriptName))
-    , m_orders(std::make_unique<Orders>()) {
+    , m_scriptName(std::move(scriptName)) {
     registerScript();
 }
 
@@ -184,47 +158,7 @@ bool KWinBridge::load(QString& error) {
     return true;
 }
 
-void KWinBridge::minimise(const QString& window) {
-    moveTo(m_orders->minimise, m_orders->restore, window);
-    sendSoon();
-}
-
-void KWinBridge::restore(const QString& window) {
-    moveTo(m_orders->restore, m_orders->minimise, window);
-    sendSoon();
-}
-
-void KWinBridge::activate(const QString& window) {
-    m_orders->activate = window;
-    sendSoon();
-}
-
-void KWinBridge::place(const QString& window, int x, int y) {
-    std::erase_if(m_orders->place,
-                  [&](const Orders::Place& place) { return place.window == window; });
-    m_orders->place.push_back({window, x, y});
-    sendSoon();
-}
-
-void KWinBridge::relist() {
-    m_orders->list = true;
-    sendSoon();
-}
-
-void KWinBridge::sendSoon() {
-    if (m_sendQueued)
-        return;
-    m_sendQueued = true;
-    m_scheduler.soon(this, [this] {
-        m_sendQueued = false;
-        wake();
-    });
-}
-
 void KWinBridge::wake() {
-    if (m_orders->empty())
-        return;
-    emit aboutToSend();
     QDBusMessage message = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/component/kwin"),
         QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("invokeShortcut"));
@@ -242,7 +176,8 @@ void KWinBridge::wake() {
             qWarning("corvane: %s", qPrintable(error));
             return;
         }
-        wake();
+        if (ordersWait())
+            wake();
     });
 }
 
@@ -270,23 +205,23 @@ QString KWinBridge::takeOrders() {
     if (!fromKWin())
         return {};
     m_unansweredWake = 0;
-    QJsonObject orders{{QStringLiteral("serial"), QJsonValue::fromVariant(++m_serial)},
-                       {QStringLiteral("minimise"), toJson(m_orders->minimise)},
-                       {QStringLiteral("restore"), toJson(m_orders->restore)}};
-    if (!m_orders->activate.isEmpty())
-        orders.insert(QStringLiteral("activate"), m_orders->activate);
-    if (!m_orders->place.empty()) {
+    quint64 serial = 0;
+    const Orders waiting = takeWaitingOrders(serial);
+    QJsonObject orders{{QStringLiteral("serial"), QJsonValue::fromVariant(serial)},
+                       {QStringLiteral("minimise"), toJson(waiting.minimise)},
+                       {QStringLiteral("restore"), toJson(waiting.restore)}};
+    if (!waiting.activate.isEmpty())
+        orders.insert(QStringLiteral("activate"), waiting.activate);
+    if (!waiting.place.empty()) {
         QJsonArray places;
-        for (const Orders::Place& place : m_orders->place)
+        for (const Orders::Place& place : waiting.place)
             places.append(QJsonObject{{QStringLiteral("id"), place.window},
                                       {QStringLiteral("x"), place.x},
                                       {QStringLiteral("y"), place.y}});
         orders.insert(QStringLiteral("place"), places);
     }
-    if (m_orders->list)
+    if (waiting.list)
         orders.insert(QStringLiteral("list"), true);
-    *m_orders = Orders();
-    emit sent(m_serial);
     return QString::fromUtf8(QJsonDocument(orders).toJson(QJsonDocument::Compact));
 }
 
@@ -296,12 +231,12 @@ void KWinBridge::event(const QString& json) {
     const QJsonObject event = QJsonDocument::fromJson(json.toUtf8()).object();
     const QString kind = event.value(QLatin1String("kind")).toString();
     const auto window = [&] {
-        return KWinWindow::fromJson(event.value(QLatin1String("window")).toObject());
+        return windowFromJson(event.value(QLatin1String("window")).toObject());
     };
     if (kind == QLatin1String("list")) {
-        std::vector<KWinWindow> windows;
+        std::vector<bridge::BridgeWindow> windows;
         for (const QJsonValue& each : event.value(QLatin1String("windows")).toArray())
-            if (auto parsed = KWinWindow::fromJson(each.toObject()))
+            if (auto parsed = windowFromJson(each.toObject()))
                 windows.push_back(std::move(*parsed));
         emit listed(windows, event.value(QLatin1String("active")).toString(),
                     event.value(QLatin1String("desktop")).toInt(1));

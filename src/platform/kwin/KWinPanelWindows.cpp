@@ -56,10 +56,11 @@ KWinPanelWindows::KWinPanelWindows(KWinBridge& bridge, QDBusConnection bus, QStr
     m_ruleWritten = writeRule(true);
     connect(&m_bridge, &KWinBridge::added, this, &KWinPanelWindows::onWindow);
     connect(&m_bridge, &KWinBridge::changed, this, &KWinPanelWindows::onWindow);
-    connect(&m_bridge, &KWinBridge::listed, this, [this](const std::vector<KWinWindow>& windows) {
-        for (const KWinWindow& window : windows)
-            onWindow(window);
-    });
+    connect(&m_bridge, &KWinBridge::listed, this,
+            [this](const std::vector<bridge::BridgeWindow>& windows) {
+                for (const bridge::BridgeWindow& window : windows)
+                    onWindow(window);
+            });
     connect(&m_bridge, &KWinBridge::removed, this, [this](const QString& id) {
         for (auto& [title, panel] : m_panels)
             if (panel.window == id)
@@ -121,7 +122,7 @@ void KWinPanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
     m_panels[title] = Panel{&panel, {}};
 }
 
-void KWinPanelWindows::onWindow(const KWinWindow& window) {
+void KWinPanelWindows::onWindow(const bridge::BridgeWindow& window) {
     if (window.pid != QCoreApplication::applicationPid())
         return;
     const auto it = m_panels.find(window.title);

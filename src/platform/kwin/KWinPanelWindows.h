@@ -39,7 +39,7 @@ private:
         // KWin's ID for its window, once the script has reported it.
         QString window;
     };
-    void onWindow(const KWinWindow& window);
+    void onWindow(const bridge::BridgeWindow& window);
     void place(const Panel& panel);
     bool writeRule(bool present);
 

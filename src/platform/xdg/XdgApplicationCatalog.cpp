@@ -15,9 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
-
 #include <sys/stat.h>
+#include <utility>
 
 namespace corvane::xdg {
 
@@ -288,8 +287,7 @@ void XdgApplicationCatalog::refreshInBackground() {
     }
     const quint64 number = ++m_scans;
     m_background = std::async(std::launch::async, [this, number, dataDirs = m_dataDirs,
-                                                   languages = m_languages,
-                                                   known = m_index.files] {
+                                                   languages = m_languages, known = m_index.files] {
         auto index = std::make_shared<Index>(scan(dataDirs, languages, known));
         // The destructor waits for this thread, so the catalog is still there to post to;
         // a post it has not handled when it goes is dropped with it.

@@ -2,7 +2,7 @@
 
 #include "platform/Scheduler.h"
 #include "platform/Workspace.h"
-#include "platform/kwin/KWinBridge.h"
+#include "platform/bridge/WindowBridge.h"
 #include "platform/xdg/AppOpening.h"
 #include "platform/xdg/WindowMatcher.h"
 
@@ -14,33 +14,34 @@ namespace corvane::xdg {
 class XdgApplicationCatalog;
 }
 
-namespace corvane::kwin {
+namespace corvane::bridge {
 
-// Running applications under KWin, as Corvane's script inside KWin reports its windows:
-// each window is matched to a desktop-file ID (KWin's desktop-file name when it names an
-// entry, else the same rules as on X11) and grouped by application and process. Hiding
+// Running applications on a desktop whose compositor runs a component of Corvane's own
+// (a KWin script, a GNOME Shell extension), as that component reports the windows: each
+// window is matched to a desktop-file ID (the compositor's when it names an entry, else
+// the same rules as on X11) and grouped by application and process. Hiding
 // minimises, unhiding restores without activating, and only the windows Corvane itself
 // minimised come back. Which windows those are is kept on disk too, with whether a switch
 // was under way, so that a Corvane started again after a crash restores them all the same.
 // Corvane's own windows are never listed.
-class KWinWorkspace final : public Workspace {
+class BridgedWorkspace final : public Workspace {
     Q_OBJECT
 public:
     // `stateFile`: where the windows Corvane hid are kept; empty for one that only looks
     // (`corvane --apps`), which changes nothing.
-    KWinWorkspace(KWinBridge& bridge, const xdg::XdgApplicationCatalog& catalog,
-                  Scheduler& scheduler, QString stateFile, QObject* parent = nullptr);
-    ~KWinWorkspace() override;
+    BridgedWorkspace(WindowBridge& bridge, const xdg::XdgApplicationCatalog& catalog,
+                     Scheduler& scheduler, QString stateFile, QObject* parent = nullptr);
+    ~BridgedWorkspace() override;
 
-    // $XDG_STATE_HOME/corvane/kwin-hidden-<WAYLAND_DISPLAY>.
-    static QString defaultStateFile();
+    // $XDG_STATE_HOME/corvane/<desktop>-hidden-<WAYLAND_DISPLAY>.
+    static QString defaultStateFile(const QString& desktop);
 
     // The stronger hide of an application still on screen: its windows are minimised again.
     void forceHide(const RunningApp& app);
 
     // How one window was seen, for `corvane --apps`.
     struct WindowReport {
-        KWinWindow window;
+        BridgeWindow window;
         xdg::MatchRule rule = xdg::MatchRule::None;
     };
     struct AppReport {
@@ -69,9 +70,9 @@ private:
     struct Window;
     struct App;
 
-    void onListed(const std::vector<KWinWindow>& windows, const QString& active, int desktop);
-    void onAdded(const KWinWindow& window);
-    void onChanged(const KWinWindow& window);
+    void onListed(const std::vector<BridgeWindow>& windows, const QString& active, int desktop);
+    void onAdded(const BridgeWindow& window);
+    void onChanged(const BridgeWindow& window);
     void onRemoved(const QString& id);
     void onActivated(const QString& id);
     void onDone(quint64 serial);
@@ -79,7 +80,7 @@ private:
     // A minimise Corvane ordered has not been carried out yet: a window seen back in the
     // meantime is going down again, and stays Corvane's.
     bool minimiseOnItsWay(const QString& id) const;
-    void store(const KWinWindow& facts);
+    void store(const BridgeWindow& facts);
     void match(Window& window);
     void rebuildMatcher();
     void regroup();
@@ -91,7 +92,7 @@ private:
     void saveSoon();
     void save();
 
-    KWinBridge& m_bridge;
+    WindowBridge& m_bridge;
     const xdg::XdgApplicationCatalog& m_catalog;
     Scheduler& m_scheduler;
     QString m_stateFile;
@@ -120,4 +121,4 @@ private:
     bool m_saveQueued = false;
 };
 
-} // namespace corvane::kwin
+} // namespace corvane::bridge

@@ -1,4 +1,4 @@
-#include "platform/kwin/KWinWorkspace.h"
+#include "platform/bridge/BridgedWorkspace.h"
 
 #include "platform/xdg/XdgApplicationCatalog.h"
 #include "platform/xdg/XdgPaths.h"
@@ -13,22 +13,24 @@
 #include <algorithm>
 #include <tuple>
 
-namespace corvane::kwin {
+namespace corvane::bridge {
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // The first line of the state file; the next says whether a switch was under way, and
-// every further line is one window Corvane minimised.
-const QByteArray kStateFormat = "# corvane kwin hidden windows 1";
+// every further line is one window Corvane minimised. Files of the first version were
+// KWin's only, and say so.
+const QByteArray kStateFormat = "# corvane hidden windows 1";
+const QByteArray kKWinStateFormat = "# corvane kwin hidden windows 1";
 // A start waits this long for the script's first list before it goes on without one.
 constexpr int kFirstListWaitMs = 3000;
 
 } // namespace
 
-struct KWinWorkspace::Window {
-    KWinWindow facts;
+struct BridgedWorkspace::Window {
+    BridgeWindow facts;
     xdg::Match match;
     quint64 seen = 0;
     quint64 lastActive = 0;
@@ -38,13 +40,13 @@ struct KWinWorkspace::Window {
     bool normal() const { return facts.normal && !facts.skipTaskbar; }
 };
 
-struct KWinWorkspace::App {
+struct BridgedWorkspace::App {
     RunningApp app;
     std::vector<QString> windows;
 };
 
-KWinWorkspace::KWinWorkspace(KWinBridge& bridge, const xdg::XdgApplicationCatalog& catalog,
-                             Scheduler& scheduler, QString stateFile, QObject* parent)
+BridgedWorkspace::BridgedWorkspace(WindowBridge& bridge, const xdg::XdgApplicationCatalog& catalog,
+                                   Scheduler& scheduler, QString stateFile, QObject* parent)
     : Workspace(parent)
     , m_bridge(bridge)
     , m_catalog(catalog)
@@ -56,21 +58,21 @@ KWinWorkspace::KWinWorkspace(KWinBridge& bridge, const xdg::XdgApplicationCatalo
         rebuildMatcher();
         regroup();
     });
-    connect(&m_bridge, &KWinBridge::listed, this, &KWinWorkspace::onListed);
-    connect(&m_bridge, &KWinBridge::added, this, &KWinWorkspace::onAdded);
-    connect(&m_bridge, &KWinBridge::changed, this, &KWinWorkspace::onChanged);
-    connect(&m_bridge, &KWinBridge::removed, this, &KWinWorkspace::onRemoved);
-    connect(&m_bridge, &KWinBridge::activated, this, &KWinWorkspace::onActivated);
-    connect(&m_bridge, &KWinBridge::desktopChanged, this,
+    connect(&m_bridge, &WindowBridge::listed, this, &BridgedWorkspace::onListed);
+    connect(&m_bridge, &WindowBridge::added, this, &BridgedWorkspace::onAdded);
+    connect(&m_bridge, &WindowBridge::changed, this, &BridgedWorkspace::onChanged);
+    connect(&m_bridge, &WindowBridge::removed, this, &BridgedWorkspace::onRemoved);
+    connect(&m_bridge, &WindowBridge::activated, this, &BridgedWorkspace::onActivated);
+    connect(&m_bridge, &WindowBridge::desktopChanged, this,
             [this](int desktop) { m_desktop = desktop; });
-    connect(&m_bridge, &KWinBridge::sent, this, [this](quint64 serial) {
+    connect(&m_bridge, &WindowBridge::sent, this, [this](quint64 serial) {
         if (!m_minimisesUnsent.empty())
             m_minimisesSent[serial] = std::exchange(m_minimisesUnsent, {});
     });
-    connect(&m_bridge, &KWinBridge::done, this, &KWinWorkspace::onDone);
+    connect(&m_bridge, &WindowBridge::done, this, &BridgedWorkspace::onDone);
     // A window minimised before Corvane noted it would look like the user's own after a
     // crash, and never come back.
-    connect(&m_bridge, &KWinBridge::aboutToSend, this, [this] {
+    connect(&m_bridge, &WindowBridge::aboutToSend, this, [this] {
         if (m_saveQueued)
             save();
     });
@@ -78,7 +80,8 @@ KWinWorkspace::KWinWorkspace(KWinBridge& bridge, const xdg::XdgApplicationCatalo
     QFile file(m_stateFile);
     if (m_stateFile.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
-    if (file.readLine().trimmed() != kStateFormat)
+    if (const QByteArray format = file.readLine().trimmed();
+        format != kStateFormat && format != kKWinStateFormat)
         return;
     m_switchCutShort = file.readLine().trimmed() == "switching";
     while (!file.atEnd()) {
@@ -88,41 +91,43 @@ KWinWorkspace::KWinWorkspace(KWinBridge& bridge, const xdg::XdgApplicationCatalo
     }
 }
 
-KWinWorkspace::~KWinWorkspace() {
+BridgedWorkspace::~BridgedWorkspace() {
     if (m_saveQueued)
         save();
 }
 
-QString KWinWorkspace::defaultStateFile() {
+QString BridgedWorkspace::defaultStateFile(const QString& desktop) {
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
     display.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return xdg::stateHome() + QLatin1String("/corvane/kwin-hidden-") + display;
+    return xdg::stateHome() + QLatin1String("/corvane/") + desktop + QLatin1String("-hidden-") +
+           display;
 }
 
-void KWinWorkspace::readRunningApplications() {
+void BridgedWorkspace::readRunningApplications() {
     if (m_listed)
         return;
-    // The first list is on its way from KWin; a start that went on without it would take
+    // The first list is on its way from the compositor; a start that went on without it would take
     // every running application for launched later, after its first switch.
     QEventLoop loop;
     const auto listed =
-        connect(&m_bridge, &KWinBridge::listed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        connect(&m_bridge, &WindowBridge::listed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     QTimer::singleShot(kFirstListWaitMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     disconnect(listed);
     if (!m_listed)
-        qWarning("corvane: KWin's script has not listed the windows yet");
+        qWarning("corvane: %s has not listed the windows yet", qPrintable(m_bridge.compositor()));
 }
 
-void KWinWorkspace::rebuildMatcher() {
+void BridgedWorkspace::rebuildMatcher() {
     m_matcher = std::make_unique<xdg::WindowMatcher>(m_catalog.entries());
     for (auto& [id, window] : m_windows)
         match(window);
 }
 
-void KWinWorkspace::match(Window& window) {
-    const KWinWindow& facts = window.facts;
-    // KWin knows the desktop file a client named (a Wayland app ID, or the X11 hints).
+void BridgedWorkspace::match(Window& window) {
+    const BridgeWindow& facts = window.facts;
+    // The compositor knows the desktop file a client named (a Wayland app ID, or the X11
+    // hints).
     const std::string named = facts.desktopFile.toStdString();
     if (!named.empty() && m_catalog.entry(named)) {
         window.match = {named, xdg::MatchRule::ApplicationId};
@@ -139,7 +144,7 @@ void KWinWorkspace::match(Window& window) {
     window.match = m_matcher->match(windowFacts, process);
 }
 
-void KWinWorkspace::store(const KWinWindow& facts) {
+void BridgedWorkspace::store(const BridgeWindow& facts) {
     auto [it, added] = m_windows.try_emplace(facts.id);
     Window& window = it->second;
     const bool rematch = added || window.facts.desktopFile != facts.desktopFile ||
@@ -153,10 +158,10 @@ void KWinWorkspace::store(const KWinWindow& facts) {
         window.lastActive = ++m_activationCounter;
 }
 
-void KWinWorkspace::onListed(const std::vector<KWinWindow>& windows, const QString& active,
-                             int desktop) {
+void BridgedWorkspace::onListed(const std::vector<BridgeWindow>& windows, const QString& active,
+                                int desktop) {
     std::set<QString> listed;
-    for (const KWinWindow& facts : windows) {
+    for (const BridgeWindow& facts : windows) {
         if (xdg::isCorvane(facts.pid))
             continue;
         listed.insert(facts.id);
@@ -168,8 +173,8 @@ void KWinWorkspace::onListed(const std::vector<KWinWindow>& windows, const QStri
     if (const auto it = m_windows.find(active); it != m_windows.end())
         it->second.lastActive = ++m_activationCounter;
     // Kept only for windows that still exist and are still minimised: a window the user
-    // brought back while Corvane was away is the user's again, and another KWin's IDs
-    // name nothing here.
+    // brought back while Corvane was away is the user's again, and another compositor's
+    // IDs name nothing here.
     const std::size_t before = m_hiddenByCorvane.size();
     std::erase_if(m_hiddenByCorvane, [&](const QString& id) {
         const auto it = m_windows.find(id);
@@ -182,7 +187,7 @@ void KWinWorkspace::onListed(const std::vector<KWinWindow>& windows, const QStri
     finishRestores();
 }
 
-void KWinWorkspace::onAdded(const KWinWindow& facts) {
+void BridgedWorkspace::onAdded(const BridgeWindow& facts) {
     if (xdg::isCorvane(facts.pid))
         return;
     store(facts);
@@ -191,7 +196,7 @@ void KWinWorkspace::onAdded(const KWinWindow& facts) {
         onActivated(facts.id);
 }
 
-void KWinWorkspace::onChanged(const KWinWindow& facts) {
+void BridgedWorkspace::onChanged(const BridgeWindow& facts) {
     const auto it = m_windows.find(facts.id);
     if (it == m_windows.end())
         return;
@@ -203,7 +208,7 @@ void KWinWorkspace::onChanged(const KWinWindow& facts) {
         regroup();
 }
 
-void KWinWorkspace::onRemoved(const QString& id) {
+void BridgedWorkspace::onRemoved(const QString& id) {
     if (m_windows.erase(id) == 0)
         return;
     if (m_hiddenByCorvane.erase(id) != 0)
@@ -213,8 +218,8 @@ void KWinWorkspace::onRemoved(const QString& id) {
     finishRestores();
 }
 
-void KWinWorkspace::onActivated(const QString& id) {
-    // KWin may name a new window active before it announces the window.
+void BridgedWorkspace::onActivated(const QString& id) {
+    // The compositor may name a new window active before it announces the window.
     m_activeWindow = id;
     const auto window = m_windows.find(id);
     if (window == m_windows.end())
@@ -227,9 +232,9 @@ void KWinWorkspace::onActivated(const QString& id) {
     m_opens.arrived(app->second.app);
 }
 
-void KWinWorkspace::onDone(quint64 serial) {
+void BridgedWorkspace::onDone(quint64 serial) {
     m_minimisesSent.erase(m_minimisesSent.begin(), m_minimisesSent.upper_bound(serial));
-    // The script reports every change before it says it is done: a restore that did not
+    // The bridge reports every change before it says a batch is done: a restore that did not
     // change a window found it on screen already (its minimise was cancelled in time).
     for (auto it = m_restoring.begin(); it != m_restoring.end();) {
         const auto window = m_windows.find(*it);
@@ -244,18 +249,18 @@ void KWinWorkspace::onDone(quint64 serial) {
     finishRestores();
 }
 
-bool KWinWorkspace::minimiseOnItsWay(const QString& id) const {
+bool BridgedWorkspace::minimiseOnItsWay(const QString& id) const {
     return m_minimisesUnsent.count(id) != 0 ||
            std::any_of(m_minimisesSent.begin(), m_minimisesSent.end(),
                        [&](const auto& batch) { return batch.second.count(id) != 0; });
 }
 
-void KWinWorkspace::minimise(const QString& id) {
+void BridgedWorkspace::minimise(const QString& id) {
     m_minimisesUnsent.insert(id);
     m_bridge.minimise(id);
 }
 
-void KWinWorkspace::seenBack(const QString& id) {
+void BridgedWorkspace::seenBack(const QString& id) {
     // Back on screen, whoever brought it: should the user minimise it later, that is the
     // user's own. Unless Corvane's newer minimise is still to come.
     if (!minimiseOnItsWay(id) && m_hiddenByCorvane.erase(id) != 0)
@@ -264,21 +269,21 @@ void KWinWorkspace::seenBack(const QString& id) {
         finishRestores();
 }
 
-void KWinWorkspace::finishRestores() {
+void BridgedWorkspace::finishRestores() {
     if (!m_restoring.empty() || m_whenRestored.empty())
         return;
     for (Completion& done : std::exchange(m_whenRestored, {}))
         m_scheduler.soon(this, std::move(done));
 }
 
-void KWinWorkspace::regroup() {
+void BridgedWorkspace::regroup() {
     std::map<quint64, App> apps;
     std::map<std::pair<std::string, qint64>, quint64> handles;
     std::vector<Window*> byAppearance;
     byAppearance.reserve(m_windows.size());
     for (auto& [id, window] : m_windows)
         byAppearance.push_back(&window);
-    // Applications are listed in the order they started, not by KWin's IDs.
+    // Applications are listed in the order they started, not by the compositor's IDs.
     std::sort(byAppearance.begin(), byAppearance.end(),
               [](const Window* a, const Window* b) { return a->seen < b->seen; });
     for (Window* window : byAppearance) {
@@ -324,7 +329,7 @@ void KWinWorkspace::regroup() {
     }
 }
 
-std::vector<RunningApp> KWinWorkspace::runningApplications() const {
+std::vector<RunningApp> BridgedWorkspace::runningApplications() const {
     std::vector<RunningApp> result;
     result.reserve(m_apps.size());
     for (const auto& [handle, app] : m_apps)
@@ -332,8 +337,8 @@ std::vector<RunningApp> KWinWorkspace::runningApplications() const {
     return result;
 }
 
-std::vector<const KWinWorkspace::Window*> KWinWorkspace::windowsOf(const RunningApp& app,
-                                                                   bool normalOnly) const {
+std::vector<const BridgedWorkspace::Window*> BridgedWorkspace::windowsOf(const RunningApp& app,
+                                                                         bool normalOnly) const {
     std::vector<const Window*> result;
     const auto it = m_apps.find(app.handle);
     if (it == m_apps.end())
@@ -346,12 +351,12 @@ std::vector<const KWinWorkspace::Window*> KWinWorkspace::windowsOf(const Running
     return result;
 }
 
-bool KWinWorkspace::isOnScreen(const Window& window) const {
+bool BridgedWorkspace::isOnScreen(const Window& window) const {
     return !window.facts.minimised &&
            (window.facts.desktop == -1 || window.facts.desktop == m_desktop);
 }
 
-bool KWinWorkspace::hide(const RunningApp& app) {
+bool BridgedWorkspace::hide(const RunningApp& app) {
     if (m_apps.count(app.handle) == 0)
         return false;
     for (const Window* window : windowsOf(app, true)) {
@@ -372,14 +377,14 @@ bool KWinWorkspace::hide(const RunningApp& app) {
     return true;
 }
 
-void KWinWorkspace::forceHide(const RunningApp& app) {
+void BridgedWorkspace::forceHide(const RunningApp& app) {
     for (const Window* window : windowsOf(app, true)) {
         if (!window->facts.minimised && m_hiddenByCorvane.count(window->facts.id) != 0)
             minimise(window->facts.id);
     }
 }
 
-void KWinWorkspace::unhide(const RunningApp& app) {
+void BridgedWorkspace::unhide(const RunningApp& app) {
     for (const Window* window : windowsOf(app, false)) {
         const QString& id = window->facts.id;
         if (m_hiddenByCorvane.count(id) == 0)
@@ -391,22 +396,22 @@ void KWinWorkspace::unhide(const RunningApp& app) {
     }
 }
 
-void KWinWorkspace::whenUnhidden(Completion done) {
+void BridgedWorkspace::whenUnhidden(Completion done) {
     m_whenRestored.push_back(std::move(done));
     finishRestores();
 }
 
-bool KWinWorkspace::isHidden(const RunningApp& app) const {
+bool BridgedWorkspace::isHidden(const RunningApp& app) const {
     const auto windows = windowsOf(app, true);
     return !windows.empty() && std::all_of(windows.begin(), windows.end(),
                                            [](const Window* w) { return w->facts.minimised; });
 }
 
-bool KWinWorkspace::isTerminated(const RunningApp& app) const {
+bool BridgedWorkspace::isTerminated(const RunningApp& app) const {
     return m_apps.count(app.handle) == 0;
 }
 
-void KWinWorkspace::setSwitching(bool switching) {
+void BridgedWorkspace::setSwitching(bool switching) {
     if (m_switching == switching)
         return;
     m_switching = switching;
@@ -414,7 +419,7 @@ void KWinWorkspace::setSwitching(bool switching) {
     save();
 }
 
-std::set<qint64> KWinWorkspace::pidsWithWindowsOnScreen() const {
+std::set<qint64> BridgedWorkspace::pidsWithWindowsOnScreen() const {
     std::set<qint64> pids;
     for (const auto& [id, window] : m_windows)
         if (window.normal() && window.facts.pid > 0 && isOnScreen(window))
@@ -422,7 +427,7 @@ std::set<qint64> KWinWorkspace::pidsWithWindowsOnScreen() const {
     return pids;
 }
 
-void KWinWorkspace::open(const InstalledApp& app, Completion completion) {
+void BridgedWorkspace::open(const InstalledApp& app, Completion completion) {
     const App* running = nullptr;
     for (const auto& [handle, candidate] : m_apps) {
         if (candidate.app.id == app.id) {
@@ -455,7 +460,7 @@ void KWinWorkspace::open(const InstalledApp& app, Completion completion) {
     m_bridge.activate(target->facts.id);
 }
 
-void KWinWorkspace::launch(const InstalledApp& app, Completion completion) {
+void BridgedWorkspace::launch(const InstalledApp& app, Completion completion) {
     const xdg::DesktopEntry* entry = m_catalog.entry(app.id);
     QString error = QStringLiteral("no desktop entry");
     const std::optional<qint64> pid = entry ? xdg::launch(*entry, error) : std::nullopt;
@@ -467,11 +472,11 @@ void KWinWorkspace::launch(const InstalledApp& app, Completion completion) {
     m_opens.launching(*pid, app.id, std::move(completion));
 }
 
-Workspace::WindowManager KWinWorkspace::windowManager() const {
-    return {QStringLiteral("KWin"), true};
+Workspace::WindowManager BridgedWorkspace::windowManager() const {
+    return {m_bridge.compositor(), true};
 }
 
-void KWinWorkspace::saveSoon() {
+void BridgedWorkspace::saveSoon() {
     if (m_stateFile.isEmpty() || m_saveQueued)
         return;
     m_saveQueued = true;
@@ -481,7 +486,7 @@ void KWinWorkspace::saveSoon() {
     });
 }
 
-void KWinWorkspace::save() {
+void BridgedWorkspace::save() {
     m_saveQueued = false;
     if (m_stateFile.isEmpty())
         return;
@@ -495,7 +500,7 @@ void KWinWorkspace::save() {
                  qPrintable(file.errorString()));
 }
 
-std::vector<KWinWorkspace::AppReport> KWinWorkspace::report() const {
+std::vector<BridgedWorkspace::AppReport> BridgedWorkspace::report() const {
     std::vector<AppReport> reports;
     for (const auto& [handle, app] : m_apps) {
         AppReport entry;
@@ -514,4 +519,4 @@ std::vector<KWinWorkspace::AppReport> KWinWorkspace::report() const {
     return reports;
 }
 
-} // namespace corvane::kwin
+} // namespace corvane::bridge

@@ -1,0 +1,72 @@
+#include "platform/bridge/WindowBridge.h"
+
+#include <algorithm>
+
+namespace corvane::bridge {
+
+namespace {
+
+void moveTo(std::vector<QString>& to, std::vector<QString>& from, const QString& window) {
+    std::erase(from, window);
+    if (std::find(to.begin(), to.end(), window) == to.end())
+        to.push_back(window);
+}
+
+} // namespace
+
+WindowBridge::WindowBridge(Scheduler& scheduler, QObject* parent)
+    : QObject(parent)
+    , m_scheduler(scheduler) {}
+
+bool WindowBridge::Orders::empty() const {
+    return minimise.empty() && restore.empty() && activate.isEmpty() && place.empty() && !list;
+}
+
+void WindowBridge::minimise(const QString& window) {
+    moveTo(m_orders.minimise, m_orders.restore, window);
+    sendSoon();
+}
+
+void WindowBridge::restore(const QString& window) {
+    moveTo(m_orders.restore, m_orders.minimise, window);
+    sendSoon();
+}
+
+void WindowBridge::activate(const QString& window) {
+    m_orders.activate = window;
+    sendSoon();
+}
+
+void WindowBridge::place(const QString& window, int x, int y) {
+    std::erase_if(m_orders.place,
+                  [&](const Orders::Place& place) { return place.window == window; });
+    m_orders.place.push_back({window, x, y});
+    sendSoon();
+}
+
+void WindowBridge::relist() {
+    m_orders.list = true;
+    sendSoon();
+}
+
+void WindowBridge::sendSoon() {
+    if (m_sendQueued)
+        return;
+    m_sendQueued = true;
+    m_scheduler.soon(this, [this] {
+        m_sendQueued = false;
+        if (m_orders.empty())
+            return;
+        emit aboutToSend();
+        ordersWaiting();
+    });
+}
+
+WindowBridge::Orders WindowBridge::takeWaitingOrders(quint64& serial) {
+    serial = ++m_serial;
+    Orders orders = std::exchange(m_orders, {});
+    emit sent(serial);
+    return orders;
+}
+
+} // namespace corvane::bridge
