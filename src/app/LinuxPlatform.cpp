@@ -3,6 +3,8 @@
 #include "platform/OfflineServices.h"
 #include "platform/bridge/BridgedAccessibility.h"
 #include "platform/bridge/BridgedWorkspace.h"
+#include "platform/gnome/GnomeShellBridge.h"
+#include "platform/gnome/GnomeShellHotKeys.h"
 #include "platform/kwin/KGlobalAccelHotKeys.h"
 #include "platform/kwin/KWinBridge.h"
 #include "platform/kwin/KWinPanelWindows.h"
@@ -30,6 +32,30 @@ namespace {
 
 QString ownLoginItemFile() {
     return xdg::XdgAutostartLoginItem::defaultFilePath(QString::fromLatin1(kOwnBundleID));
+}
+
+// What the user is told when the extension does not serve this Corvane.
+QString gnomeUnavailable(gnome::GnomeShellBridge::Status status, const QString& error) {
+    using Status = gnome::GnomeShellBridge::Status;
+    switch (status) {
+    case Status::NoExtension:
+        return QStringLiteral("Corvane cannot switch windows on GNOME: its GNOME Shell extension "
+                              "(%1) is not on. Turn it on in Extensions, or run \"gnome-extensions "
+                              "enable %1\"; a newly installed extension needs a new login first.")
+            .arg(QLatin1String(gnome::GnomeShellBridge::kExtension));
+    case Status::OtherVersion:
+        return QStringLiteral("Corvane cannot switch windows on GNOME: %1. Log out and in again "
+                              "after an update, so that GNOME Shell loads the new extension.")
+            .arg(error);
+    case Status::NotOwner:
+        return QStringLiteral("Corvane cannot switch windows on GNOME: GNOME Shell's extension "
+                              "answers only the Corvane that holds its session bus name (%1).")
+            .arg(error);
+    case Status::NoShell:
+    case Status::Ready:
+        break;
+    }
+    return QStringLiteral("Corvane cannot switch windows on GNOME: %1.").arg(error);
 }
 
 } // namespace
@@ -172,6 +198,60 @@ struct LinuxPlatform::KWinBackends final : Backends {
     }
 };
 
+// GNOME on Wayland: windows and keys through Corvane's extension inside GNOME Shell; the
+// bar is an X11 dock window under Xwayland, which Mutter keeps above, unfocused and on
+// every workspace, out of the overview and the window switcher.
+struct LinuxPlatform::GnomeBackends final : Backends {
+    GnomeBackends(std::unique_ptr<x11::X11Connection> x, HeadStart headStart)
+        : connection(std::move(x))
+        , preferences(SettingsPreferencesStore::defaultFilePath())
+        , catalog(std::move(headStart))
+        , bridge(QDBusConnection::sessionBus(), scheduler)
+        , workspace(bridge, catalog, scheduler,
+                    bridge::BridgedWorkspace::defaultStateFile(QStringLiteral("gnome")))
+        , accessibility(workspace)
+        , hotKeys(bridge)
+        , panels(*connection)
+        , log(QStringLiteral("corvane"))
+        , dock(runner, preferences, GnomeDockSystemDock::installedExtensionSchemaDirs())
+        , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
+                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {
+        screens.setTopPanelCoversWindows(true);
+    }
+
+    std::unique_ptr<x11::X11Connection> connection;
+    QtScheduler scheduler;
+    SettingsPreferencesStore preferences;
+    xdg::XdgApplicationCatalog catalog;
+    gnome::GnomeShellBridge bridge;
+    bridge::BridgedWorkspace workspace;
+    bridge::BridgedAccessibility accessibility;
+    gnome::GnomeShellHotKeys hotKeys;
+    x11::X11PanelWindows panels;
+    QtScreenService screens;
+    OfflinePointerMotion pointerMotion;
+    SyslogSystemLog log;
+    QProcessRunner runner;
+    GnomeDockSystemDock dock;
+    xdg::XdgAutostartLoginItem loginItem;
+
+    Platform services() override {
+        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
+                        preferences, scheduler, log,           panels,  dock,    loginItem};
+    }
+};
+
+void LinuxPlatform::chooseQtPlatform() {
+    // Under GNOME's Wayland the bar is an X11 dock window: Corvane's windows go through
+    // Xwayland, unless the user asked Qt for something else.
+    const bool gnome = qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+                           .split(QLatin1Char(':'))
+                           .contains(QLatin1String("GNOME"));
+    if (gnome && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 LinuxPlatform::Session LinuxPlatform::Session::current() {
     Session session;
     session.wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -179,11 +259,13 @@ LinuxPlatform::Session LinuxPlatform::Session::current() {
     session.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     // Only asked where it decides something: an X11 start needs no bus.
     session.kwin = session.wayland && kwin::KWinBridge::kwinRuns(QDBusConnection::sessionBus());
+    session.gnome = session.wayland && !session.kwin &&
+                    gnome::GnomeShellBridge::shellRuns(QDBusConnection::sessionBus());
     return session;
 }
 
 QString LinuxPlatform::unavailableIn(const Session& session) {
-    if (!session.wayland || session.kwin)
+    if (!session.wayland || session.kwin || session.gnome)
         return {};
     // Under Wayland, the X11 backend would see only the few windows Xwayland draws and
     // leave every other where it is: no switch at all is the honest answer.
@@ -210,6 +292,23 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::create(QString& message, HeadStart
         if (backends->bridge.load(error))
             return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::move(backends)));
         unavailable = QStringLiteral("Corvane cannot switch windows on KDE Plasma: %1.").arg(error);
+        headStart = beginStart();
+    }
+    if (session.wayland && session.gnome) {
+        auto connection = x11::X11Connection::open();
+        if (!connection) {
+            unavailable = QStringLiteral("Corvane cannot show its bar on GNOME: Xwayland, which "
+                                         "draws it, is not running (DISPLAY \"%1\").")
+                              .arg(qEnvironmentVariable("DISPLAY"));
+        } else {
+            auto backends =
+                std::make_unique<GnomeBackends>(std::move(connection), std::move(headStart));
+            QString error;
+            const auto status = backends->bridge.connectToShell(error);
+            if (status == gnome::GnomeShellBridge::Status::Ready)
+                return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::move(backends)));
+            unavailable = gnomeUnavailable(status, error);
+        }
         headStart = beginStart();
     }
     if (!unavailable.isEmpty()) {

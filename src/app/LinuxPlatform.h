@@ -16,12 +16,16 @@ public:
     // What a start can begin before Qt is up, on another thread.
     using HeadStart = xdg::XdgApplicationCatalog::FirstScan;
     static HeadStart beginStart();
+    // Before Qt starts: which of Qt's window systems Corvane's own windows use here.
+    static void chooseQtPlatform();
     // The session Corvane starts in, as far as the choice of backend depends on it.
     struct Session {
         // WAYLAND_DISPLAY is set, or XDG_SESSION_TYPE says wayland.
         bool wayland = false;
         // KWin runs on the session bus.
         bool kwin = false;
+        // GNOME Shell runs on the session bus (and KWin does not).
+        bool gnome = false;
         // XDG_CURRENT_DESKTOP, for what Corvane tells the user.
         QString desktop;
         static Session current();
@@ -46,6 +50,7 @@ private:
     struct X11Backends;
     struct UnavailableBackends;
     struct KWinBackends;
+    struct GnomeBackends;
     struct RenderBackends;
     explicit LinuxPlatform(std::unique_ptr<Backends> backends);
 

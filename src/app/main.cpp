@@ -76,6 +76,7 @@ int main(int argc, char* argv[]) {
             err << "corvane: " << failure << '\n';
         return outcome.written > 0 && outcome.failures.isEmpty() ? 0 : 1;
     }
+    corvane::LinuxPlatform::chooseQtPlatform();
     const auto application = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));

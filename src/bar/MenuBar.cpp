@@ -34,6 +34,8 @@ Geometry geometry(const ScreenService& screens) {
         height = maxY(frame) - maxY(main.visibleFrame);
 
     const qreal midX = frame.x() + frame.width() * 0.5;
+    if (main.coveredTop > 0)
+        return Geometry{midX - halfNotch, midX + halfNotch, maxY(frame) - main.coveredTop, height};
     return Geometry{midX - halfNotch, midX + halfNotch, maxY(frame), height};
 }
 

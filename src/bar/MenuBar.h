@@ -13,7 +13,8 @@ struct Geometry {
     // The notch's left and right x; both the screen's centre when it has no notch.
     qreal notchMinX = 0;
     qreal notchMaxX = 0;
-    // The y of the screen's top edge.
+    // The y of the screen's top edge, or of the lower edge of a top panel drawn over every
+    // window.
     qreal top = 0;
     qreal height = 0;
 

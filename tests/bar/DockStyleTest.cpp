@@ -158,6 +158,12 @@ TEST_F(DockStyleTest, MeasuresTheMenuBarAtConstruction) {
     EXPECT_EQ(style->menuBar(), (MenuBar::Geometry{660, 852, 982, 32}));
     EXPECT_TRUE(style->menuBarFolds());
     EXPECT_EQ(style->iconSize(), 26);
+
+    // A top panel drawn over every window: the halves hang below it, as tall as it is.
+    ScreenInfo covered{QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 768)};
+    covered.coveredTop = 32;
+    screens.setScreens({covered});
+    EXPECT_EQ(MenuBar::geometry(screens), (MenuBar::Geometry{640, 640, 768, 32}));
 }
 
 TEST_F(DockStyleTest, PersistingInstanceWritesEveryAssignmentWithItsType) {

@@ -49,6 +49,8 @@ std::vector<ScreenInfo> QtScreenService::screens() const {
         ScreenInfo info;
         info.frame = coordinates.fromNative(QRectF(screen->geometry()));
         info.visibleFrame = coordinates.fromNative(QRectF(screen->availableGeometry()));
+        if (m_topPanelCovers)
+            info.coveredTop = screen->availableGeometry().top() - screen->geometry().top();
         result.push_back(info);
     }
     return result;

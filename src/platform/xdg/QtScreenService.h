@@ -14,6 +14,10 @@ class QtScreenService final : public ScreenService {
 public:
     explicit QtScreenService(QObject* parent = nullptr);
 
+    // On a desktop whose top panel is drawn over every window (GNOME Shell's), the top
+    // strip the available area leaves out is covered, not Corvane's to use.
+    void setTopPanelCoversWindows(bool covers) { m_topPanelCovers = covers; }
+
     std::vector<ScreenInfo> screens() const override;
     qreal statusBarThickness() const override;
     QPointF pointerLocation() const override;
@@ -22,6 +26,8 @@ public:
 private:
     void watch(QScreen* screen);
     QRect primaryGeometry() const;
+
+    bool m_topPanelCovers = false;
 };
 
 } // namespace corvane

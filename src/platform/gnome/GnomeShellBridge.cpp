@@ -1,0 +1,235 @@
+#include "platform/gnome/GnomeShellBridge.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+#include <optional>
+
+namespace corvane::gnome {
+
+namespace {
+
+const QString kShellService = QStringLiteral("org.gnome.Shell");
+const QString kPath = QStringLiteral("/io/corvane/Corvane/Shell");
+const QString kInterface = QStringLiteral("io.corvane.Corvane.Shell1");
+// The Shell answers in milliseconds; one that takes longer than this is stuck, and
+// Corvane's start must not be.
+constexpr int kCallTimeoutMs = 2000;
+
+QList<int> integers(const QVariant& value) {
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>())
+        return value.value<QList<int>>();
+    QList<int> result;
+    value.value<QDBusArgument>() >> result;
+    return result;
+}
+
+// Nothing from a window without an ID: the extension sent something Corvane cannot use.
+std::optional<bridge::BridgeWindow> windowFromMap(const QVariantMap& facts) {
+    const qulonglong id = facts.value(QStringLiteral("id")).toULongLong();
+    if (id == 0)
+        return std::nullopt;
+    bridge::BridgeWindow window;
+    window.id = QString::number(id);
+    // The Shell's window tracker names the desktop entry it matched, or an ID of its own
+    // ("window:12") when it matched none.
+    QString app = facts.value(QStringLiteral("app")).toString();
+    if (app.endsWith(QLatin1String(".desktop")))
+        window.desktopFile = app.chopped(int(sizeof(".desktop") - 1));
+    window.windowClass = facts.value(QStringLiteral("wmClass")).toString();
+    window.instance = facts.value(QStringLiteral("wmInstance")).toString();
+    window.title = facts.value(QStringLiteral("title")).toString();
+    window.pid = facts.value(QStringLiteral("pid")).toLongLong();
+    window.minimised = facts.value(QStringLiteral("minimized")).toBool();
+    const QString type = facts.value(QStringLiteral("type")).toString();
+    window.normal = type == QLatin1String("normal") || type == QLatin1String("dialog") ||
+                    type == QLatin1String("modal-dialog");
+    window.skipTaskbar = facts.value(QStringLiteral("skipTaskbar")).toBool();
+    // The Shell counts workspaces from 0.
+    const int workspace = facts.value(QStringLiteral("workspace"), -1).toInt();
+    window.desktop = workspace < 0 ? -1 : workspace + 1;
+    window.x11 = facts.value(QStringLiteral("x11")).toBool();
+    window.above = facts.value(QStringLiteral("above")).toBool();
+    const QList<int> frame = integers(facts.value(QStringLiteral("frame")));
+    if (frame.size() == 4)
+        window.frame = QRect(frame[0], frame[1], frame[2], frame[3]);
+    return window;
+}
+
+QList<qulonglong> windowIds(const std::vector<QString>& windows) {
+    QList<qulonglong> ids;
+    for (const QString& window : windows)
+        ids.append(window.toULongLong());
+    return ids;
+}
+
+} // namespace
+
+GnomeShellBridge::GnomeShellBridge(QDBusConnection bus, Scheduler& scheduler, QObject* parent)
+    : WindowBridge(scheduler, parent)
+    , m_bus(std::move(bus)) {
+    qDBusRegisterMetaType<QList<int>>();
+    qDBusRegisterMetaType<QList<uint>>();
+    qDBusRegisterMetaType<QList<qulonglong>>();
+}
+
+bool GnomeShellBridge::shellRuns(const QDBusConnection& bus) {
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(kShellService).value();
+}
+
+QDBusMessage GnomeShellBridge::call(const QString& method, const QVariantList& arguments) const {
+    QDBusMessage message = QDBusMessage::createMethodCall(kShellService, kPath, kInterface, method);
+    message.setArguments(arguments);
+    return m_bus.call(message, QDBus::Block, kCallTimeoutMs);
+}
+
+GnomeShellBridge::Status GnomeShellBridge::connectToShell(QString& error) {
+    if (!shellRuns(m_bus)) {
+        error = QStringLiteral("GNOME Shell is not on the session bus");
+        return Status::NoShell;
+    }
+    const QDBusMessage version = call(QStringLiteral("GetVersion"));
+    if (version.type() == QDBusMessage::ErrorMessage) {
+        error = version.errorMessage();
+        if (version.errorName() == kInterface + QLatin1String(".Error.AccessDenied"))
+            return Status::NotOwner;
+        return Status::NoExtension;
+    }
+    const uint answered = version.arguments().value(0).toUInt();
+    if (answered != kVersion) {
+        error = QStringLiteral("its extension speaks version %1, this Corvane version %2")
+                    .arg(answered)
+                    .arg(kVersion);
+        return Status::OtherVersion;
+    }
+    if (!m_connected) {
+        const auto follow = [this](const char* signal, const char* slot) {
+            m_bus.connect(kShellService, kPath, kInterface, QLatin1String(signal), this, slot);
+        };
+        follow("WindowOpened", SLOT(onOpened(QVariantMap)));
+        follow("WindowChanged", SLOT(onChanged(QVariantMap)));
+        follow("WindowClosed", SLOT(onClosed(qulonglong)));
+        follow("WindowActivated", SLOT(onActivated(qulonglong)));
+        follow("WorkspaceChanged", SLOT(onWorkspaceChanged(int)));
+        follow("ShortcutPressed", SLOT(onShortcutPressed(uint)));
+        m_connected = true;
+    }
+    list();
+    return Status::Ready;
+}
+
+void GnomeShellBridge::list() {
+    QDBusMessage workspace = QDBusMessage::createMethodCall(kShellService, kPath, kInterface,
+                                                            QStringLiteral("GetWorkspace"));
+    QDBusMessage windows = QDBusMessage::createMethodCall(kShellService, kPath, kInterface,
+                                                          QStringLiteral("ListWindows"));
+    // Answered in the order asked: the workspace is known when the list comes.
+    auto* workspaceWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(workspace), this);
+    auto current = std::make_shared<int>(1);
+    connect(workspaceWatcher, &QDBusPendingCallWatcher::finished, this,
+            [current](QDBusPendingCallWatcher* call) {
+                const QDBusPendingReply<int> reply = *call;
+                if (reply.isValid())
+                    *current = reply.value() + 1;
+                call->deleteLater();
+            });
+    auto* listWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(windows), this);
+    connect(listWatcher, &QDBusPendingCallWatcher::finished, this,
+            [this, current](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                const QDBusMessage reply = call->reply();
+                if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty()) {
+                    qWarning("corvane: GNOME Shell did not list the windows: %s",
+                             qPrintable(reply.errorMessage()));
+                    return;
+                }
+                std::vector<bridge::BridgeWindow> listed;
+                QString active;
+                const QDBusArgument all = reply.arguments().at(0).value<QDBusArgument>();
+                all.beginArray();
+                while (!all.atEnd()) {
+                    QVariantMap facts;
+                    all >> facts;
+                    if (auto window = windowFromMap(facts)) {
+                        if (facts.value(QStringLiteral("focused")).toBool())
+                            active = window->id;
+                        listed.push_back(std::move(*window));
+                    }
+                }
+                all.endArray();
+                emit this->listed(listed, active, *current);
+            });
+}
+
+void GnomeShellBridge::ordersWaiting() {
+    quint64 serial = 0;
+    const Orders orders = takeWaitingOrders(serial);
+    const auto send = [this](const QString& method, const QVariantList& arguments) {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kShellService, kPath, kInterface, method);
+        message.setArguments(arguments);
+        return m_bus.asyncCall(message, kCallTimeoutMs);
+    };
+    // Sent back to back, not each after the last one's answer: the Shell takes them in
+    // order, and an activation waits for no redraw of the windows restored before it.
+    std::optional<QDBusPendingCall> last;
+    if (!orders.minimise.empty())
+        last = send(QStringLiteral("Minimize"), {QVariant::fromValue(windowIds(orders.minimise))});
+    if (!orders.restore.empty())
+        last = send(QStringLiteral("Unminimize"), {QVariant::fromValue(windowIds(orders.restore))});
+    if (!orders.activate.isEmpty())
+        last =
+            send(QStringLiteral("Activate"), {QVariant::fromValue(orders.activate.toULongLong())});
+    for (const Orders::Place& place : orders.place)
+        last = send(QStringLiteral("Place"),
+                    {QVariant::fromValue(place.window.toULongLong()), place.x, place.y});
+    if (orders.list)
+        list();
+    if (!last) {
+        emit done(serial);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(*last, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, serial](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (call->isError())
+                    qWarning("corvane: GNOME Shell refused a switch: %s",
+                             qPrintable(call->error().message()));
+                emit done(serial);
+            });
+}
+
+void GnomeShellBridge::onOpened(const QVariantMap& facts) {
+    if (auto window = windowFromMap(facts))
+        emit added(*window);
+}
+
+void GnomeShellBridge::onChanged(const QVariantMap& facts) {
+    if (auto window = windowFromMap(facts))
+        emit changed(*window);
+}
+
+void GnomeShellBridge::onClosed(qulonglong id) {
+    emit removed(QString::number(id));
+}
+
+void GnomeShellBridge::onActivated(qulonglong id) {
+    emit activated(id == 0 ? QString() : QString::number(id));
+}
+
+void GnomeShellBridge::onWorkspaceChanged(int index) {
+    emit desktopChanged(index + 1);
+}
+
+void GnomeShellBridge::onShortcutPressed(uint group) {
+    if (group >= 1 && group <= 9)
+        emit shortcutPressed(int(group));
+}
+
+} // namespace corvane::gnome

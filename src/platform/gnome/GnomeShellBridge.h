@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/bridge/WindowBridge.h"
+
+#include <QDBusConnection>
+#include <QVariantMap>
+
+namespace corvane::gnome {
+
+// Corvane's line to GNOME Shell: an extension of Corvane's own ("corvane@corvane.io")
+// runs inside the Shell, serves an object on the Shell's bus connection, reports every
+// window to the owner of Corvane's bus name alone, and carries out that owner's calls.
+// The orders of one turn go out as calls sent back to back; the Shell answers them in
+// order, each after the changes it made were reported.
+class GnomeShellBridge final : public bridge::WindowBridge {
+    Q_OBJECT
+public:
+    // The extension's interface version this Corvane speaks.
+    static constexpr uint kVersion = 1;
+    static constexpr const char* kExtension = "corvane@corvane.io";
+
+    enum class Status {
+        Ready,
+        // GNOME Shell is not on the bus.
+        NoShell,
+        // Not installed, switched off, or not loaded yet by this Shell.
+        NoExtension,
+        // Another version of the extension answers.
+        OtherVersion,
+        // The extension answers someone else: this process does not hold Corvane's name.
+        NotOwner,
+    };
+
+    GnomeShellBridge(QDBusConnection bus, Scheduler& scheduler, QObject* parent = nullptr);
+
+    // Whether GNOME Shell runs on this session bus.
+    static bool shellRuns(const QDBusConnection& bus);
+
+    // Asks the extension for its version and, when it is this Corvane's, begins to follow
+    // the windows: the whole list comes as listed(). `error` says what is wrong otherwise.
+    Status connectToShell(QString& error);
+
+    QString compositor() const override { return QStringLiteral("GNOME Shell"); }
+
+    // Calls the extension, waiting at most a moment; false with the error otherwise.
+    QDBusMessage call(const QString& method, const QVariantList& arguments = {}) const;
+
+signals:
+    // A group key held by the extension was pressed (1 to 9).
+    void shortcutPressed(int group);
+
+private slots:
+    void onOpened(const QVariantMap& window);
+    void onChanged(const QVariantMap& window);
+    void onClosed(qulonglong id);
+    void onActivated(qulonglong id);
+    void onWorkspaceChanged(int index);
+    void onShortcutPressed(uint group);
+
+private:
+    void ordersWaiting() override;
+    void list();
+
+    QDBusConnection m_bus;
+    bool m_connected = false;
+};
+
+} // namespace corvane::gnome
