@@ -1,5 +1,5 @@
-// A Wayland client for the kwin tests: `kwin_test_client APP-ID COUNT [maximised]` shows
-// COUNT windows titled "APP-ID 1" … under the given app ID, and runs until it is killed.
+// A Wayland client for the tests on real desktops: `bridged_test_client APP-ID COUNT [maximised]`
+// shows COUNT windows titled "APP-ID 1" … under the given app ID, and runs until it is killed.
 #include <QApplication>
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "KWinSession.h"
+#include "SessionUnderTest.h"
 #include "analytics/Analytics.h"
 #include "core/AppGroup.h"
 #include "core/Uuid.h"
@@ -10,16 +10,17 @@
 #include <algorithm>
 #include <random>
 
-namespace corvane::kwin {
+namespace corvane::bridge {
 namespace {
 
-// Switches under KWin with real time: the model, the KWin workspace and the test client
-// under five app IDs, in three groups:
+// Switches on a real desktop with real time (whichever desktop's session this test is
+// built for): the model, the bridged workspace and the test client under five app IDs, in
+// three groups:
 //   A: alpha (2 windows), beta     B: gamma (2 windows), delta     C: epsilon
-class KWinSwitching : public KWinSession {
+class Switching : public SessionUnderTest {
 protected:
     void SetUp() override {
-        KWinSession::SetUp();
+        SessionUnderTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         addApp(QStringLiteral("corvane-test-gamma"), 2);
@@ -40,7 +41,7 @@ protected:
     void TearDown() override {
         m_model.reset();
         m_accessibility.reset();
-        KWinSession::TearDown();
+        SessionUnderTest::TearDown();
     }
 
     // Every client, and a workspace and model that see all their windows.
@@ -53,7 +54,7 @@ protected:
 
     void startModel() {
         start();
-        m_accessibility = std::make_unique<bridge::BridgedAccessibility>(*m_workspace);
+        m_accessibility = std::make_unique<BridgedAccessibility>(*m_workspace);
         m_model = std::make_unique<DockModel>(
             DockModel::Services{*m_workspace, *m_catalog, *m_accessibility, m_preferences,
                                 m_scheduler, m_log, *m_analytics, "corvane"});
@@ -74,7 +75,7 @@ protected:
             return false;
         for (const auto& [id, windows] : kApps) {
             const bool member = groupOf(id) == group;
-            for (const bridge::BridgeWindow& window : windowsOf(id))
+            for (const BridgeWindow& window : windowsOf(id))
                 if (window.minimised == (member && window.id != userMinimised))
                     return false;
         }
@@ -92,7 +93,7 @@ protected:
     std::string describe() {
         std::string text;
         for (const auto& [id, windows] : kApps)
-            for (const bridge::BridgeWindow& window : windowsOf(id))
+            for (const BridgeWindow& window : windowsOf(id))
                 text += "\n  " + id + (window.minimised ? " minimised" : " on screen");
         return text;
     }
@@ -109,14 +110,14 @@ protected:
     MemoryPreferencesStore m_preferences;
     RecordingSystemLog m_log;
     std::unique_ptr<Analytics> m_analytics;
-    std::unique_ptr<bridge::BridgedAccessibility> m_accessibility;
+    std::unique_ptr<BridgedAccessibility> m_accessibility;
     std::unique_ptr<DockModel> m_model;
 };
 
 // A thousand switches 0 to 60 ms apart, many landing on the minimises and restores of the
 // one before: once the user stops, exactly the last group is on screen, and no window is
 // lost.
-TEST_F(KWinSwitching, AThousandRandomSwitchesEndWithExactlyTheLastGroupOnScreen) {
+TEST_F(Switching, AThousandRandomSwitchesEndWithExactlyTheLastGroupOnScreen) {
     startAll();
     std::mt19937 random(20261218);
     int last = 0;
@@ -129,7 +130,7 @@ TEST_F(KWinSwitching, AThousandRandomSwitchesEndWithExactlyTheLastGroupOnScreen)
         << "last group " << last << describe();
 }
 
-TEST_F(KWinSwitching, AWindowTheUserMinimisedStaysMinimised) {
+TEST_F(Switching, AWindowTheUserMinimisedStaysMinimised) {
     startAll();
     m_model->select(0);
     ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
@@ -146,7 +147,7 @@ TEST_F(KWinSwitching, AWindowTheUserMinimisedStaysMinimised) {
 
 // Corvane dies in the middle of a switch: the next start finishes it, and every window it
 // had minimised comes back with its group.
-TEST_F(KWinSwitching, AStartAfterACrashMidSwitchFinishesItAndLosesNothing) {
+TEST_F(Switching, AStartAfterACrashMidSwitchFinishesItAndLosesNothing) {
     startAll();
     m_model->select(0);
     ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
@@ -168,4 +169,4 @@ TEST_F(KWinSwitching, AStartAfterACrashMidSwitchFinishesItAndLosesNothing) {
 }
 
 } // namespace
-} // namespace corvane::kwin
+} // namespace corvane::bridge

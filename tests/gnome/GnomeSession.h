@@ -1,0 +1,24 @@
+#pragma once
+
+#include "BridgedSession.h"
+#include "platform/gnome/GnomeShellBridge.h"
+
+namespace corvane::gnome {
+
+// A test in the headless GNOME Shell session the gnome fixture started, through Corvane's
+// extension. The test process holds Corvane's bus name, as Corvane does: the extension
+// serves no one else.
+class GnomeSession : public bridge::BridgedSession {
+protected:
+    GnomeSession()
+        : BridgedSession("CORVANE_GNOME_SESSION") {}
+
+    void SetUp() override;
+
+    std::unique_ptr<bridge::WindowBridge> makeBridge(bool observer) override;
+    bool connectBridge(bridge::WindowBridge& bridge, QString& error) override;
+
+    GnomeShellBridge& shell() { return static_cast<GnomeShellBridge&>(*m_bridge); }
+};
+
+} // namespace corvane::gnome
