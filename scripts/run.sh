@@ -16,6 +16,15 @@ for argument in "$@"; do
     esac
 done
 
+# On GNOME, Corvane switches windows through its own Shell extension: installed for this
+# user, and switched on where the running Shell already knows it (a Shell on Wayland sees
+# a newly installed extension only after the next login, which Corvane then says).
+if [[ ":${XDG_CURRENT_DESKTOP:-}:" == *:GNOME:* ]] && command -v gnome-shell >/dev/null; then
+    "$CORVANE_ROOT/src/platform/gnome/extension/install.sh" \
+        "${XDG_DATA_HOME:-$HOME/.local/share}/gnome-shell/extensions"
+    gnome-extensions enable corvane@corvane.io 2>/dev/null || true
+fi
+
 if [ -n "${DISPLAY:-}" ] || [ $needs_display -eq 0 ]; then
     exec "$corvane" "$@"
 fi

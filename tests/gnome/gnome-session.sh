@@ -39,10 +39,8 @@ chmod 700 "$dir/runtime"
 mkdir -p "$dir/home/.local/share/gnome-shell"
 touch "$dir/home/.local/share/gnome-shell/lock-warning-shown"
 if [ "${CORVANE_GNOME_NO_EXTENSION:-}" != 1 ]; then
-    extensions=$dir/home/.local/share/gnome-shell/extensions
-    mkdir -p "$extensions"
-    cp -rL "$extension_source" "$extensions/$uuid"
-    glib-compile-schemas "$extensions/$uuid/schemas"
+    # As a user's source run installs it: in the form this Shell loads.
+    "$extension_source/../install.sh" "$dir/home/.local/share/gnome-shell/extensions"
 fi
 socket=corvane-test-$$
 
@@ -69,6 +67,8 @@ export DBUS_SYSTEM_BUS_ADDRESS=\$system_bus
 gsettings set org.gnome.shell enabled-extensions "['$uuid']"
 gsettings set org.gnome.shell disable-user-extensions false
 gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
+# No banners over the top centre (a test client asking to be activated gets "… is ready").
+gsettings set org.gnome.desktop.notifications show-banners false
 { echo "DBUS_SESSION_BUS_ADDRESS=\$DBUS_SESSION_BUS_ADDRESS"
   echo "DBUS_SYSTEM_BUS_ADDRESS=\$DBUS_SYSTEM_BUS_ADDRESS"
   echo "WAYLAND_DISPLAY=$socket"

@@ -15,6 +15,11 @@ share=$stage/usr/share
 desktop-file-validate "$share/applications/io.corvane.Corvane.desktop"
 appstreamcli validate --no-net "$share/metainfo/io.corvane.Corvane.metainfo.xml" >/dev/null
 
+# The GNOME Shell extension: metadata naming it, and key bindings its Shell can load.
+extension=$share/gnome-shell/extensions/corvane@corvane.io
+grep -q '"uuid": "corvane@corvane.io"' "$extension/metadata.json"
+glib-compile-schemas --strict --dry-run "$extension/schemas"
+
 # man prints what groff warns about on standard error.
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$share/man/man1/corvane.1.gz" 2>&1 >/dev/null)
 if [ -n "$warnings" ]; then

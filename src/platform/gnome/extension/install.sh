@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs Corvane's GNOME Shell extension into DEST (an extensions folder: the user's
+# ~/.local/share/gnome-shell/extensions, or a package's usr/share/gnome-shell/extensions),
+# in the form the given GNOME Shell major version loads: 43 and 44 load extension.js as a
+# script, 45 and later as a module (extension-45.js, installed under that name). Without
+# a version, the installed gnome-shell's; 43 when there is none.
+#   install.sh DEST [SHELL_MAJOR]
+set -euo pipefail
+dest=$1
+major=${2:-}
+if [ -z "$major" ]; then
+    major=$(gnome-shell --version 2>/dev/null | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+    major=${major:-43}
+fi
+case $major in
+'' | *[!0-9]*) echo "install.sh: not a GNOME Shell version: $major" >&2; exit 2 ;;
+esac
+
+uuid=corvane@corvane.io
+source=$(cd "$(dirname "${BASH_SOURCE[0]}")/$uuid" && pwd)
+target=$dest/$uuid
+rm -rf "$target"
+mkdir -p "$target/schemas"
+if [ "$major" -ge 45 ]; then
+    entry=extension-45.js
+    versions='"45", "46", "47"'
+else
+    entry=extension.js
+    versions='"43", "44"'
+fi
+cp "$source/$entry" "$target/extension.js"
+cp "$source/corvane.js" "$target/"
+cp "$source"/schemas/*.gschema.xml "$target/schemas/"
+# Each form declares only the versions it runs on: a Shell refuses the other.
+sed "s/\"shell-version\": \[[^]]*\]/\"shell-version\": [$versions]/" \
+    "$source/metadata.json" >"$target/metadata.json"
+chmod -R u=rwX,go=rX "$target"
+if command -v glib-compile-schemas >/dev/null; then
+    glib-compile-schemas "$target/schemas"
+else
+    echo "install.sh: glib-compile-schemas is missing (libglib2.0-bin): the extension's" \
+        "key bindings will not load" >&2
+fi
