@@ -86,6 +86,18 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     // The shortcuts first: whether the tray's absence is worth a word depends on them.
     applyShortcuts();
+    // A desktop's way in may open later (GNOME's extension turned on): the keys follow.
+    m_desktopAvailable = m_platform.workspace.windowManager().unavailable.isEmpty();
+    connect(&m_platform.workspace, &Workspace::windowManagerChanged, this, [this] {
+        const bool available = m_platform.workspace.windowManager().unavailable.isEmpty();
+        if (available == m_desktopAvailable)
+            return;
+        m_desktopAvailable = available;
+        if (available)
+            m_platform.log.write(SystemLog::Level::Info, QStringLiteral("desktop"),
+                                 QStringLiteral("Corvane can switch windows on this desktop now"));
+        applyShortcuts();
+    });
     createStatusItem();
     followStyle();
     // Last: nothing before needs the running applications, and the bar, drawn once its
@@ -156,9 +168,10 @@ void AppDelegate::showSettings() {
 }
 
 std::vector<PermissionSettings::Check> AppDelegate::desktopChecks() const {
-    return PermissionSettings::desktopChecks({m_platform.workspace.windowManager(),
-                                              m_style->optionShortcuts(), m_takenShortcuts,
-                                              QSystemTrayIcon::isSystemTrayAvailable()});
+    return PermissionSettings::desktopChecks(
+        {m_platform.workspace.windowManager(), m_style->optionShortcuts(), m_takenShortcuts,
+         QSystemTrayIcon::isSystemTrayAvailable(),
+         [&workspace = m_platform.workspace] { workspace.applyRemedy(); }});
 }
 
 void AppDelegate::applyShortcuts() {

@@ -83,6 +83,8 @@ private:
     std::unique_ptr<OnboardingWindow> m_onboarding;
     // The digits whose shortcut another program holds.
     std::vector<int> m_takenShortcuts;
+    // Whether the desktop lets Corvane switch windows, as last seen.
+    bool m_desktopAvailable = true;
 };
 
 } // namespace corvane

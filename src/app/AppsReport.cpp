@@ -3,6 +3,7 @@
 #include "app/LinuxPlatform.h"
 #include "app/TerminalText.h"
 #include "platform/bridge/BridgedWorkspace.h"
+#include "platform/gnome/GnomeShellBridge.h"
 #include "platform/kwin/KWinBridge.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Workspace.h"
@@ -13,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <functional>
 
 namespace corvane {
 
@@ -62,17 +65,16 @@ QJsonObject toJson(const x11::X11Workspace::AppReport& app) {
     return appJson(app.app, app.name, app.hidden, windows);
 }
 
-// Under KWin on Wayland: the windows as KWin reports them to a script of --apps' own, which
-// leaves a running Corvane's script alone.
-int printKWinApps(QTextStream& out, QTextStream& err, bool json) {
-    QtScheduler scheduler;
-    kwin::KWinBridge bridge(QDBusConnection::sessionBus(), scheduler,
-                            QStringLiteral("corvane-apps"));
+// Under a compositor with a component of Corvane's own: the windows as it reports them.
+// `connect` connects the bridge, or says why not.
+int printBridgedApps(bridge::WindowBridge& bridge, QtScheduler& scheduler,
+                     const std::function<bool(QString&)>& connect, QTextStream& out,
+                     QTextStream& err, bool json) {
     xdg::XdgApplicationCatalog catalog(xdg::XdgApplicationCatalog::dataDirsFromEnvironment(),
                                        xdg::XdgApplicationCatalog::languagesFromEnvironment());
     bridge::BridgedWorkspace workspace(bridge, catalog, scheduler, QString());
     QString error;
-    if (!bridge.load(error)) {
+    if (!connect(error)) {
         err << "corvane: " << error << '\n';
         return 1;
     }
@@ -125,8 +127,32 @@ int printRunningApps(QTextStream& out, QTextStream& err, bool json) {
         err << "corvane: " << unavailable << '\n';
         return 1;
     }
-    if (session.wayland && session.kwin)
-        return printKWinApps(out, err, json);
+    if (session.wayland && session.kwin) {
+        // A script of --apps' own, which leaves a running Corvane's script alone.
+        QtScheduler scheduler;
+        kwin::KWinBridge bridge(QDBusConnection::sessionBus(), scheduler,
+                                QStringLiteral("corvane-apps"));
+        return printBridgedApps(
+            bridge, scheduler, [&](QString& error) { return bridge.load(error); }, out, err, json);
+    }
+    if (session.wayland && session.gnome) {
+        QtScheduler scheduler;
+        gnome::GnomeShellBridge bridge(QDBusConnection::sessionBus(), scheduler);
+        return printBridgedApps(
+            bridge, scheduler,
+            [&](QString& error) {
+                // The extension answers the holder of Corvane's name alone: --apps takes
+                // it, which it can only while no Corvane runs.
+                if (!QDBusConnection::sessionBus().registerService(
+                        QString::fromLatin1(kOwnBundleID))) {
+                    error = QStringLiteral("GNOME Shell's extension tells the running Corvane "
+                                           "alone about the windows: quit Corvane to list them");
+                    return false;
+                }
+                return bridge.connectToShell(error) == gnome::GnomeShellBridge::Status::Ready;
+            },
+            out, err, json);
+    }
     auto connection = x11::X11Connection::open();
     if (!connection) {
         err << "corvane: cannot open the X display \"" << qEnvironmentVariable("DISPLAY")

@@ -34,30 +34,6 @@ QString ownLoginItemFile() {
     return xdg::XdgAutostartLoginItem::defaultFilePath(QString::fromLatin1(kOwnBundleID));
 }
 
-// What the user is told when the extension does not serve this Corvane.
-QString gnomeUnavailable(gnome::GnomeShellBridge::Status status, const QString& error) {
-    using Status = gnome::GnomeShellBridge::Status;
-    switch (status) {
-    case Status::NoExtension:
-        return QStringLiteral("Corvane cannot switch windows on GNOME: its GNOME Shell extension "
-                              "(%1) is not on. Turn it on in Extensions, or run \"gnome-extensions "
-                              "enable %1\"; a newly installed extension needs a new login first.")
-            .arg(QLatin1String(gnome::GnomeShellBridge::kExtension));
-    case Status::OtherVersion:
-        return QStringLiteral("Corvane cannot switch windows on GNOME: %1. Log out and in again "
-                              "after an update, so that GNOME Shell loads the new extension.")
-            .arg(error);
-    case Status::NotOwner:
-        return QStringLiteral("Corvane cannot switch windows on GNOME: GNOME Shell's extension "
-                              "answers only the Corvane that holds its session bus name (%1).")
-            .arg(error);
-    case Status::NoShell:
-    case Status::Ready:
-        break;
-    }
-    return QStringLiteral("Corvane cannot switch windows on GNOME: %1.").arg(error);
-}
-
 } // namespace
 
 struct LinuxPlatform::Backends {
@@ -301,13 +277,14 @@ std::unique_ptr<LinuxPlatform> LinuxPlatform::create(QString& message, HeadStart
                                          "draws it, is not running (DISPLAY \"%1\").")
                               .arg(qEnvironmentVariable("DISPLAY"));
         } else {
+            // Without the extension too: the Permissions tab then says what is missing and
+            // can turn it on, and Corvane switches as soon as it answers.
             auto backends =
                 std::make_unique<GnomeBackends>(std::move(connection), std::move(headStart));
             QString error;
-            const auto status = backends->bridge.connectToShell(error);
-            if (status == gnome::GnomeShellBridge::Status::Ready)
-                return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::move(backends)));
-            unavailable = gnomeUnavailable(status, error);
+            backends->bridge.connectToShell(error);
+            message = backends->bridge.unavailable();
+            return std::unique_ptr<LinuxPlatform>(new LinuxPlatform(std::move(backends)));
         }
         headStart = beginStart();
     }

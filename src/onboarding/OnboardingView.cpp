@@ -207,6 +207,12 @@ OnboardingView::OnboardingView(Services services, std::function<void()> close, i
             markTried(*active);
     });
     connect(&m_services.model, &DockModel::switched, this, &OnboardingView::markTried);
+    // Switching opened up (GNOME's extension turned on): the last step stops saying it is
+    // missing.
+    connect(&m_services.workspace, &Workspace::windowManagerChanged, this, [this] {
+        if (m_step == kStepCount)
+            rebuild();
+    });
     connect(&m_services.model, &DockModel::groupsChanged, this, [this] {
         if (m_step == kStepCount)
             rebuild();
@@ -505,6 +511,26 @@ QWidget* OnboardingView::tryItStep() {
                              "on screen.")
                   .arg(PlatformTexts::shortcutList(taken)),
         *content));
+
+    // Where switching needs something Corvane lacks, what to do comes before the trying.
+    const Workspace::WindowManager manager = m_services.workspace.windowManager();
+    if (!manager.unavailable.isEmpty()) {
+        auto* missing = new RoundedBox;
+        missing->setObjectName(QStringLiteral("switchingUnavailable"));
+        auto* row = new QHBoxLayout(missing);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+        row->addWidget(secondaryText(manager.unavailable, kBody, *missing), 1);
+        if (!manager.remedy.isEmpty()) {
+            auto* remedy = new QPushButton(manager.remedy);
+            remedy->setObjectName(QStringLiteral("remedy"));
+            remedy->setAutoDefault(false);
+            connect(remedy, &QPushButton::clicked, this,
+                    [this] { m_services.workspace.applyRemedy(); });
+            row->addWidget(remedy, 0, Qt::AlignVCenter);
+        }
+        stack->addWidget(missing);
+    }
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);

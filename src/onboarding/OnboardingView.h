@@ -46,7 +46,7 @@ class OnboardingView final : public QWidget {
 public:
     struct Services {
         DockModel& model;
-        const Workspace& workspace;
+        Workspace& workspace;
         const ApplicationCatalog& catalog;
         Analytics& analytics;
         LoginItem& loginItem;

@@ -64,8 +64,13 @@ public:
         // Why Corvane can switch no windows at all on this desktop, for the user; empty
         // where it can.
         QString unavailable;
+        // What Corvane itself can do about it, as a button says it ("Turn on"); empty when
+        // only the user can, elsewhere.
+        QString remedy;
     };
     virtual WindowManager windowManager() const { return {{}, true}; }
+    // Does what WindowManager::remedy says; windowManagerChanged() follows when it worked.
+    virtual void applyRemedy() {}
 
     // For a workspace made to leave its first look at the running applications until
     // asked (so that a start puts its windows on screen first): takes that look now,
@@ -73,6 +78,8 @@ public:
     virtual void readRunningApplications() {}
 
 signals:
+    // What windowManager() says changed (a desktop's way in opened or closed).
+    void windowManagerChanged();
     void applicationLaunched(const corvane::RunningApp& app);
     void applicationTerminated(const corvane::RunningApp& app);
     void applicationActivated(const corvane::RunningApp& app);

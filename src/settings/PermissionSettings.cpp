@@ -177,6 +177,15 @@ PermissionSettings::Row* PermissionSettings::addRow(const QString& symbol, const
     heading->addWidget(row->title);
     heading->addWidget(row->badge);
     heading->addStretch(1);
+    row->action = new QPushButton;
+    row->action->setVisible(false);
+    Row* const added = row.get();
+    connect(row->action, &QPushButton::clicked, this, [this, added] {
+        if (added->act)
+            added->act();
+        refresh();
+    });
+    heading->addWidget(row->action);
     text->addLayout(heading);
     row->detail = SettingsForm::secondaryLabel({}, 11, *this);
     text->addWidget(row->detail);
@@ -200,6 +209,9 @@ void PermissionSettings::refresh() {
         row.title->setText(check.title);
         row.badge->set(check.ok, check.badge);
         row.detail->setText(check.detail);
+        row.act = check.act;
+        row.action->setText(check.action);
+        row.action->setVisible(!check.action.isEmpty() && check.act);
         static_cast<SymbolTile*>(row.tile)->set(check.symbol, check.ok ? kBlue : kOrange);
     }
 }
@@ -230,6 +242,10 @@ std::vector<PermissionSettings::Check> PermissionSettings::desktopChecks(const D
         windows.ok = false;
         windows.badge = QStringLiteral("Unavailable");
         windows.detail = manager.unavailable;
+        if (!manager.remedy.isEmpty() && desktop.remedy) {
+            windows.action = manager.remedy;
+            windows.act = desktop.remedy;
+        }
     } else if (!manager.honoursRequests) {
         windows.badge = QStringLiteral("Checking");
         windows.detail = QStringLiteral("%1: Corvane is checking how it minimises and restores "

@@ -3,6 +3,7 @@
 #include "platform/Workspace.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -46,6 +47,9 @@ public:
         bool ok = true;
         QString badge;
         QString detail;
+        // A button beside it that mends what is wrong, and what it says; none when empty.
+        QString action;
+        std::function<void()> act;
     };
     using Checks = std::function<std::vector<Check>()>;
 
@@ -55,6 +59,8 @@ public:
         bool shortcutsOn = true;
         std::vector<int> takenShortcuts;
         bool tray = true;
+        // Carries out the window manager's remedy, when it has one.
+        std::function<void()> remedy;
     };
     // The window manager, the shortcuts and the tray, each with what it means here.
     static std::vector<Check> desktopChecks(const Desktop& desktop);
@@ -76,6 +82,8 @@ private:
         QLabel* title = nullptr;
         StatusBadge* badge = nullptr;
         QLabel* detail = nullptr;
+        QPushButton* action = nullptr;
+        std::function<void()> act;
     };
     Row* addRow(const QString& symbol, const QColor& tint);
 

@@ -305,6 +305,27 @@ TEST_F(OnboardingTest, TheLastStepAsksForNoShortcutAnotherProgramHolds) {
     EXPECT_TRUE(taken.contains(QStringLiteral("corvane --select 1")));
 }
 
+// GNOME without Corvane's extension: the last step says what is missing before asking to
+// try, with the button that turns it on, and drops both once switching works.
+TEST_F(OnboardingTest, TheLastStepSaysWhatSwitchingLacksAndOffersItsRemedy) {
+    workspace.manager.unavailable = QStringLiteral("Corvane's GNOME Shell extension is off.");
+    workspace.manager.remedy = QStringLiteral("Turn on");
+    OnboardingView view(
+        services(), [] {}, 3);
+    view.show();
+    const auto* missing = view.findChild<QWidget*>(QStringLiteral("switchingUnavailable"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->findChild<QLabel*>()->text().contains(QStringLiteral("extension is off")));
+    click(view, QStringLiteral("Turn on"));
+    EXPECT_EQ(workspace.remedies, 1);
+
+    workspace.manager = {{}, true};
+    emit workspace.windowManagerChanged();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(button(view, QStringLiteral("Turn on")), nullptr);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("switchingUnavailable")), nullptr);
+}
+
 TEST_F(OnboardingTest, CardsShowAppNamesOnAtMostTwoLines) {
     const AppGroup group{Uuid::random(), "Many", {}, std::nullopt};
     QStringList names;

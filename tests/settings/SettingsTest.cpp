@@ -439,6 +439,32 @@ TEST_F(SettingsTest, TheDesktopChecksSayWhatLimitsCorvane) {
     EXPECT_FALSE(all[2].detail.contains(QStringLiteral("Alt+"))) << all[2].detail.toStdString();
 }
 
+// GNOME's extension switched off: the row says so, and its button turns it on.
+TEST_F(SettingsTest, AWayInCorvaneCanOpenHasAButtonThatOpensIt) {
+    start({group("Work")});
+    Workspace::WindowManager manager{QStringLiteral("GNOME Shell"), false};
+    manager.unavailable = QStringLiteral("Its extension is off.");
+    manager.remedy = QStringLiteral("Turn on");
+    int applied = 0;
+    PermissionSettings tab(accessibility, [&] {
+        return PermissionSettings::desktopChecks(
+            {manager, true, {}, true, [&] {
+                 ++applied;
+                 manager = {QStringLiteral("GNOME Shell"), true};
+             }});
+    });
+    tab.show();
+    QPushButton* turnOn = nullptr;
+    for (QPushButton* button : tab.findChildren<QPushButton*>())
+        if (button->isVisible() && button->text() == QStringLiteral("Turn on"))
+            turnOn = button;
+    ASSERT_NE(turnOn, nullptr);
+    turnOn->click();
+    EXPECT_EQ(applied, 1);
+    EXPECT_FALSE(turnOn->isVisible());
+    EXPECT_EQ(tab.findChildren<StatusBadge*>().at(1)->text(), QStringLiteral("Works"));
+}
+
 TEST_F(SettingsTest, PermissionsRefreshOnlyWhileOnScreen) {
     start({group("Work")});
     accessibility.trusted = false;

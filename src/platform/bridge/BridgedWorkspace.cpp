@@ -70,6 +70,7 @@ BridgedWorkspace::BridgedWorkspace(WindowBridge& bridge, const xdg::XdgApplicati
             m_minimisesSent[serial] = std::exchange(m_minimisesUnsent, {});
     });
     connect(&m_bridge, &WindowBridge::done, this, &BridgedWorkspace::onDone);
+    connect(&m_bridge, &WindowBridge::availabilityChanged, this, &Workspace::windowManagerChanged);
     // A window minimised before Corvane noted it would look like the user's own after a
     // crash, and never come back.
     connect(&m_bridge, &WindowBridge::aboutToSend, this, [this] {
@@ -104,7 +105,8 @@ QString BridgedWorkspace::defaultStateFile(const QString& desktop) {
 }
 
 void BridgedWorkspace::readRunningApplications() {
-    if (m_listed)
+    // Nothing comes from a component that is not serving Corvane.
+    if (m_listed || !m_bridge.unavailable().isEmpty())
         return;
     // The first list is on its way from the compositor; a start that went on without it would take
     // every running application for launched later, after its first switch.
@@ -473,7 +475,12 @@ void BridgedWorkspace::launch(const InstalledApp& app, Completion completion) {
 }
 
 Workspace::WindowManager BridgedWorkspace::windowManager() const {
-    return {m_bridge.compositor(), true};
+    WindowManager manager{m_bridge.compositor(), true};
+    manager.unavailable = m_bridge.unavailable();
+    manager.remedy = m_bridge.remedy();
+    if (!manager.unavailable.isEmpty())
+        manager.honoursRequests = false;
+    return manager;
 }
 
 void BridgedWorkspace::saveSoon() {

@@ -63,6 +63,7 @@ public:
     std::set<qint64> pidsWithWindowsOnScreen() const override;
     void open(const InstalledApp& app, Completion completion) override;
     WindowManager windowManager() const override;
+    void applyRemedy() override { m_bridge.applyRemedy(); }
     // Waits (a bounded time) for the script's first list of windows.
     void readRunningApplications() override;
 

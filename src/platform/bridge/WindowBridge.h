@@ -49,6 +49,12 @@ public:
 
     // The compositor's name, as the user knows it ("KWin", "GNOME Shell").
     virtual QString compositor() const = 0;
+    // Why the component inside the compositor does not serve Corvane (yet), for the user;
+    // empty while it does. availabilityChanged() says when this changes.
+    virtual QString unavailable() const { return {}; }
+    // What Corvane can do about it, as a button says it; empty when nothing.
+    virtual QString remedy() const { return {}; }
+    virtual void applyRemedy() {}
 
     // Orders, carried out in this order within a batch: minimise, restore (without
     // activating), activate, place. The newest order for a window wins: a restore cancels
@@ -102,6 +108,7 @@ signals:
     // `window` is empty when no window is active.
     void activated(const QString& window);
     void desktopChanged(int desktop);
+    void availabilityChanged();
     // The orders given so far went out as batch `serial`.
     void sent(quint64 serial);
     // Batch `serial` (and every one before) was carried out.

@@ -45,6 +45,9 @@ public:
     void forceHide(const RunningApp& app);
 
     std::vector<Request> requests;
+    // What windowManager() says; applyRemedy() counts in `remedies`.
+    WindowManager manager{{}, true};
+    int remedies = 0;
 
     std::vector<RunningApp> runningApplications() const override;
     bool hide(const RunningApp& app) override;
@@ -54,6 +57,8 @@ public:
     bool isTerminated(const RunningApp& app) const override;
     std::set<qint64> pidsWithWindowsOnScreen() const override;
     void open(const InstalledApp& app, Completion completion) override;
+    WindowManager windowManager() const override { return manager; }
+    void applyRemedy() override { ++remedies; }
 
 private:
     struct State {

@@ -6,6 +6,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QTimer>
 
 #include <optional>
 
@@ -19,6 +20,20 @@ const QString kInterface = QStringLiteral("io.corvane.Corvane.Shell1");
 // The Shell answers in milliseconds; one that takes longer than this is stuck, and
 // Corvane's start must not be.
 constexpr int kCallTimeoutMs = 2000;
+// How often a missing or switched-off extension is looked for again.
+constexpr int kRetryMs = 2000;
+const QString kExtensions = QStringLiteral("org.gnome.Shell.Extensions");
+// GNOME Shell's extension states (its ExtensionState).
+constexpr int kStateEnabled = 1;
+constexpr int kStateError = 3;
+constexpr int kStateOutOfDate = 4;
+
+QDBusMessage extensionsCall(const QString& method) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kShellService, QStringLiteral("/org/gnome/Shell"), kExtensions, method);
+    message.setArguments({QString::fromLatin1(GnomeShellBridge::kExtension)});
+    return message;
+}
 
 QList<int> integers(const QVariant& value) {
     if (value.metaType() != QMetaType::fromType<QDBusArgument>())
@@ -75,6 +90,8 @@ GnomeShellBridge::GnomeShellBridge(QDBusConnection bus, Scheduler& scheduler, QO
     qDBusRegisterMetaType<QList<int>>();
     qDBusRegisterMetaType<QList<uint>>();
     qDBusRegisterMetaType<QList<qulonglong>>();
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &GnomeShellBridge::lookAgain);
 }
 
 bool GnomeShellBridge::shellRuns(const QDBusConnection& bus) {
@@ -91,22 +108,32 @@ QDBusMessage GnomeShellBridge::call(const QString& method, const QVariantList& a
 GnomeShellBridge::Status GnomeShellBridge::connectToShell(QString& error) {
     if (!shellRuns(m_bus)) {
         error = QStringLiteral("GNOME Shell is not on the session bus");
+        setStatus(Status::NoShell, error);
         return Status::NoShell;
     }
     const QDBusMessage version = call(QStringLiteral("GetVersion"));
+    Status status = Status::Ready;
     if (version.type() == QDBusMessage::ErrorMessage) {
         error = version.errorMessage();
-        if (version.errorName() == kInterface + QLatin1String(".Error.AccessDenied"))
-            return Status::NotOwner;
-        return Status::NoExtension;
-    }
-    const uint answered = version.arguments().value(0).toUInt();
-    if (answered != kVersion) {
+        status = version.errorName() == kInterface + QLatin1String(".Error.AccessDenied")
+                     ? Status::NotOwner
+                     : Status::NoExtension;
+    } else if (const uint answered = version.arguments().value(0).toUInt(); answered != kVersion) {
         error = QStringLiteral("its extension speaks version %1, this Corvane version %2")
                     .arg(answered)
                     .arg(kVersion);
-        return Status::OtherVersion;
+        status = Status::OtherVersion;
     }
+    if (status != Status::Ready) {
+        const QDBusMessage info = m_bus.call(extensionsCall(QStringLiteral("GetExtensionInfo")),
+                                             QDBus::Block, kCallTimeoutMs);
+        m_extensionInfo = qdbus_cast<QVariantMap>(info.arguments().value(0));
+        setStatus(status, error);
+        if (status == Status::NoExtension || status == Status::OtherVersion)
+            m_retry.start();
+        return status;
+    }
+    m_retry.stop();
     if (!m_connected) {
         const auto follow = [this](const char* signal, const char* slot) {
             m_bus.connect(kShellService, kPath, kInterface, QLatin1String(signal), this, slot);
@@ -120,7 +147,93 @@ GnomeShellBridge::Status GnomeShellBridge::connectToShell(QString& error) {
         m_connected = true;
     }
     list();
+    setStatus(Status::Ready, {});
     return Status::Ready;
+}
+
+void GnomeShellBridge::setStatus(Status status, const QString& error) {
+    const bool changed = status != m_status;
+    m_status = status;
+    m_error = error;
+    if (changed)
+        emit availabilityChanged();
+}
+
+void GnomeShellBridge::lookAgain() {
+    QDBusMessage version = QDBusMessage::createMethodCall(kShellService, kPath, kInterface,
+                                                          QStringLiteral("GetVersion"));
+    auto* answer = new QDBusPendingCallWatcher(m_bus.asyncCall(version, kCallTimeoutMs), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (call->isError() || m_status == Status::Ready)
+                    return;
+                QString error;
+                connectToShell(error);
+            });
+    auto* info = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(extensionsCall(QStringLiteral("GetExtensionInfo")), kCallTimeoutMs), this);
+    connect(info, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<QVariantMap> reply = *call;
+        if (!reply.isValid() || reply.value() == m_extensionInfo)
+            return;
+        m_extensionInfo = reply.value();
+        emit availabilityChanged();
+    });
+}
+
+QString GnomeShellBridge::unavailable() const {
+    const QString extension = QLatin1String(kExtension);
+    switch (m_status) {
+    case Status::Ready:
+        return {};
+    case Status::NoExtension: {
+        const int state = m_extensionInfo.value(QStringLiteral("state")).toInt();
+        if (m_extensionInfo.isEmpty())
+            return QStringLiteral("Corvane switches windows on GNOME through its GNOME Shell "
+                                  "extension (%1), which GNOME Shell has not loaded: it sees a "
+                                  "newly installed extension only after you log out and in "
+                                  "again.")
+                .arg(extension);
+        if (state == kStateError || state == kStateOutOfDate)
+            return QStringLiteral("GNOME Shell could not run Corvane's extension (%1): %2")
+                .arg(extension, m_extensionInfo.value(QStringLiteral("error")).toString().isEmpty()
+                                    ? QStringLiteral("it was made for another version of GNOME.")
+                                    : m_extensionInfo.value(QStringLiteral("error")).toString());
+        return QStringLiteral("Corvane switches windows on GNOME through its GNOME Shell "
+                              "extension (%1), which is off. Turn it on here or in Extensions.")
+            .arg(extension);
+    }
+    case Status::OtherVersion:
+        return QStringLiteral("Corvane cannot switch windows on GNOME: %1. Log out and in again "
+                              "after an update, so that GNOME Shell loads the new extension.")
+            .arg(m_error);
+    case Status::NotOwner:
+        return QStringLiteral("Corvane cannot switch windows on GNOME: its extension answers "
+                              "only the Corvane that holds its session bus name (%1).")
+            .arg(m_error);
+    case Status::NoShell:
+        break;
+    }
+    return QStringLiteral("Corvane cannot switch windows on GNOME: %1.").arg(m_error);
+}
+
+QString GnomeShellBridge::remedy() const {
+    const int state = m_extensionInfo.value(QStringLiteral("state")).toInt();
+    const bool off = !m_extensionInfo.isEmpty() && state != kStateEnabled && state != kStateError &&
+                     state != kStateOutOfDate;
+    return m_status == Status::NoExtension && off ? QStringLiteral("Turn on") : QString();
+}
+
+void GnomeShellBridge::applyRemedy() {
+    const QDBusMessage enabled =
+        m_bus.call(extensionsCall(QStringLiteral("EnableExtension")), QDBus::Block, kCallTimeoutMs);
+    if (enabled.type() == QDBusMessage::ErrorMessage || !enabled.arguments().value(0).toBool())
+        qWarning("corvane: GNOME Shell did not turn on %s: %s", kExtension,
+                 qPrintable(enabled.errorMessage()));
+    // The Shell starts the extension at once; it answers a moment later.
+    QTimer::singleShot(200, this, &GnomeShellBridge::lookAgain);
 }
 
 void GnomeShellBridge::list() {

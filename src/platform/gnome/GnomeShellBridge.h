@@ -3,6 +3,7 @@
 #include "platform/bridge/WindowBridge.h"
 
 #include <QDBusConnection>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace corvane::gnome {
@@ -37,10 +38,17 @@ public:
     static bool shellRuns(const QDBusConnection& bus);
 
     // Asks the extension for its version and, when it is this Corvane's, begins to follow
-    // the windows: the whole list comes as listed(). `error` says what is wrong otherwise.
+    // the windows: the whole list comes as listed(). `error` says what is wrong otherwise;
+    // while the extension is missing or off, the bridge looks again every few seconds and
+    // connects when it answers (availabilityChanged()).
     Status connectToShell(QString& error);
 
     QString compositor() const override { return QStringLiteral("GNOME Shell"); }
+    QString unavailable() const override;
+    // "Turn on" while GNOME Shell knows the extension but it is off.
+    QString remedy() const override;
+    // Asks GNOME Shell to switch the extension on.
+    void applyRemedy() override;
 
     // Calls the extension, waiting at most a moment; false with the error otherwise.
     QDBusMessage call(const QString& method, const QVariantList& arguments = {}) const;
@@ -60,9 +68,19 @@ private slots:
 private:
     void ordersWaiting() override;
     void list();
+    // Looks again (without blocking) whether the extension answers, and what GNOME Shell
+    // says of it.
+    void lookAgain();
+    void setStatus(Status status, const QString& error);
 
     QDBusConnection m_bus;
     bool m_connected = false;
+    Status m_status = Status::NoShell;
+    QString m_error;
+    // What GNOME Shell says of the extension (its Extensions interface): empty when it
+    // does not know it, which on Wayland means it was installed after the login.
+    QVariantMap m_extensionInfo;
+    QTimer m_retry;
 };
 
 } // namespace corvane::gnome
