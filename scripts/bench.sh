@@ -16,7 +16,7 @@ if [ "${1:-}" = --before ]; then
     before=(--before "$(realpath "$2")")
 fi
 
-corvane_install_packages kwin-wayland xwayland
+corvane_install_packages kwin-wayland xwayland gnome-shell dbus-user-session libglib2.0-bin x11-utils
 corvane_build build/bench -DCMAKE_BUILD_TYPE=Release -DCORVANE_TESTS=OFF \
     -DCORVANE_BENCHMARKS=ON >&2
 bin=$CORVANE_ROOT/build/bench/bench
@@ -38,6 +38,13 @@ kwin=$session/kwin
 trap '"$CORVANE_ROOT/tests/x11/x11-session.sh" stop "$session"; "$CORVANE_ROOT/tests/kwin/kwin-session.sh" stop "$kwin"; rm -rf "$session"' EXIT
 "$CORVANE_ROOT/tests/kwin/kwin-session.sh" start "$kwin" >/dev/null
 (set -a; . "$kwin/env"; set +a; "$bin/kwin_switch_bench") >>"$rows"
+
+# And under GNOME Shell on Wayland, in a session of its own with Corvane's extension on.
+gnome=$session/gnome
+trap '"$CORVANE_ROOT/tests/x11/x11-session.sh" stop "$session"; "$CORVANE_ROOT/tests/kwin/kwin-session.sh" stop "$kwin"; "$CORVANE_ROOT/tests/gnome/gnome-session.sh" stop "$gnome"; rm -rf "$session"' EXIT
+"$CORVANE_ROOT/tests/kwin/kwin-session.sh" stop "$kwin"
+"$CORVANE_ROOT/tests/gnome/gnome-session.sh" start "$gnome" >/dev/null
+(set -a; . "$gnome/env"; set +a; "$bin/gnome_switch_bench") >>"$rows"
 
 # One Markdown table. Fields of a row: figure, unit, value, earlier build's value,
 # baseline, baseline's value, target.

@@ -5,13 +5,15 @@
 
 namespace corvane::gnome {
 
-void GnomeSession::SetUp() {
-    BridgedSession::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    static const bool owner =
-        QDBusConnection::sessionBus().registerService(QStringLiteral("io.corvane.Corvane"));
-    ASSERT_TRUE(owner) << "another program holds Corvane's name on the session's bus";
+namespace {
+
+const QString kCorvane = QStringLiteral("io.corvane.Corvane");
+
+} // namespace
+
+void GnomeSession::TearDown() {
+    BridgedSession::TearDown();
+    QDBusConnection::sessionBus().unregisterService(kCorvane);
 }
 
 std::unique_ptr<bridge::WindowBridge> GnomeSession::makeBridge(bool) {
@@ -19,6 +21,12 @@ std::unique_ptr<bridge::WindowBridge> GnomeSession::makeBridge(bool) {
 }
 
 bool GnomeSession::connectBridge(bridge::WindowBridge& bridge, QString& error) {
+    // Held as Corvane holds it, only while the test plays Corvane: an end-to-end test runs
+    // the real one.
+    if (!QDBusConnection::sessionBus().registerService(kCorvane)) {
+        error = QStringLiteral("another program holds Corvane's name on the session's bus");
+        return false;
+    }
     return static_cast<GnomeShellBridge&>(bridge).connectToShell(error) ==
            GnomeShellBridge::Status::Ready;
 }

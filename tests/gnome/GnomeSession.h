@@ -6,14 +6,14 @@
 namespace corvane::gnome {
 
 // A test in the headless GNOME Shell session the gnome fixture started, through Corvane's
-// extension. The test process holds Corvane's bus name, as Corvane does: the extension
-// serves no one else.
+// extension. From start() on, the test process holds Corvane's bus name, as Corvane does:
+// the extension serves no one else.
 class GnomeSession : public bridge::BridgedSession {
 protected:
     GnomeSession()
         : BridgedSession("CORVANE_GNOME_SESSION") {}
 
-    void SetUp() override;
+    void TearDown() override;
 
     std::unique_ptr<bridge::WindowBridge> makeBridge(bool observer) override;
     bool connectBridge(bridge::WindowBridge& bridge, QString& error) override;

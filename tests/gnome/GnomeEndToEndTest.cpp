@@ -1,0 +1,260 @@
+#include "GnomeSession.h"
+#include "core/AppGroup.h"
+#include "core/Uuid.h"
+#include "platform/xdg/SettingsPreferencesStore.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace corvane::gnome {
+namespace {
+
+const QString kAlpha = QStringLiteral("corvane-test-alpha");
+const QString kBeta = QStringLiteral("corvane-test-beta");
+constexpr uint kAltKeysym = 0xffe9;
+
+QDBusMessage callShell(const QString& path, const QString& interface, const QString& method,
+                       const QVariantList& arguments = {},
+                       const QString& service = QStringLiteral("org.gnome.Shell")) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
+}
+
+// A window as GNOME Shell has it, looked at through the Shell's own evaluator (this test
+// session runs the Shell in its unsafe mode for that).
+struct ShellWindow {
+    QString title;
+    QString wmClass;
+    bool minimised = false;
+    bool focused = false;
+    bool above = false;
+    bool dock = false;
+    QRect frame;
+};
+
+// The real program in the GNOME session, with two groups stored as a previous run would
+// have (First: alpha, Second: beta). Corvane holds its bus name, so the test looks on
+// through the Shell itself, and presses keys through Mutter's remote desktop service.
+class GnomeEndToEnd : public GnomeSession {
+protected:
+    void SetUp() override {
+        GnomeSession::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString config = m_home->path() + QLatin1String("/config");
+        {
+            SettingsPreferencesStore store(config + QLatin1String("/corvane/corvane.conf"));
+            const std::vector<AppGroup> groups{
+                {Uuid::random(), "First", {kAlpha.toStdString()}, std::nullopt},
+                {Uuid::random(), "Second", {kBeta.toStdString()}, std::nullopt},
+            };
+            store.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+        }
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert("XDG_DATA_HOME", m_home->path() + QLatin1String("/share"));
+        m_environment.insert("XDG_DATA_DIRS", m_home->path() + QLatin1String("/none"));
+        m_environment.insert("XDG_CONFIG_HOME", config);
+        m_environment.insert("XDG_STATE_HOME", m_home->path() + QLatin1String("/state"));
+        m_environment.remove("QT_QPA_PLATFORM");
+    }
+
+    void TearDown() override {
+        if (m_corvane) {
+            m_corvane->terminate();
+            if (!m_corvane->waitForFinished(5000))
+                m_corvane->kill();
+        }
+        if (!m_keyboard.isEmpty())
+            callShell(m_keyboard, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
+                      QStringLiteral("Stop"), {}, QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
+        GnomeSession::TearDown();
+    }
+
+    void startCorvane() {
+        m_corvane = std::make_unique<QProcess>();
+        m_corvane->setProcessEnvironment(m_environment);
+        m_corvane->start(QStringLiteral(CORVANE_BINARY), {});
+        ASSERT_TRUE(m_corvane->waitForStarted(5000));
+        ASSERT_TRUE(waitFor([&] {
+            m_log += QString::fromUtf8(m_corvane->readAllStandardError());
+            return m_log.contains(QStringLiteral("Corvane is running"));
+        })) << m_log.toStdString();
+    }
+
+    // Mutter's remote desktop session, for the keys.
+    void openKeyboard() {
+        const QString remote = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+        const QString session = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+        if (m_keyboard.isEmpty()) {
+            const QDBusMessage created =
+                callShell(QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), remote,
+                          QStringLiteral("CreateSession"), {}, remote);
+            ASSERT_NE(created.type(), QDBusMessage::ErrorMessage)
+                << created.errorMessage().toStdString();
+            m_keyboard = created.arguments().value(0).value<QDBusObjectPath>().path();
+            callShell(m_keyboard, session, QStringLiteral("Start"), {}, remote);
+        }
+    }
+
+    // Alt and a digit, pressed and let go as a keyboard would.
+    void pressAlt(int digit) {
+        ASSERT_NO_FATAL_FAILURE(openKeyboard());
+        const QString remote = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+        const QString session = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+        const uint digitKeysym = 0x30 + uint(digit);
+        for (const auto& [keysym, down] : {std::pair{kAltKeysym, true},
+                                           {digitKeysym, true},
+                                           {digitKeysym, false},
+                                           {kAltKeysym, false}}) {
+            const QDBusMessage sent =
+                callShell(m_keyboard, session, QStringLiteral("NotifyKeyboardKeysym"),
+                          {keysym, down}, remote);
+            ASSERT_NE(sent.type(), QDBusMessage::ErrorMessage) << sent.errorMessage().toStdString();
+        }
+    }
+
+    std::vector<ShellWindow> shellWindows() {
+        const QDBusMessage reply = callShell(
+            QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
+            QStringLiteral("Eval"),
+            {QStringLiteral("global.get_window_actors().map(a => a.meta_window).map(w => ({"
+                            "title: w.get_title(), wmClass: w.get_wm_class(), "
+                            "minimised: w.minimized, focused: w.has_focus(), above: w.is_above(), "
+                            "dock: w.get_window_type() === 2, x: w.get_frame_rect().x, "
+                            "y: w.get_frame_rect().y, width: w.get_frame_rect().width, "
+                            "height: w.get_frame_rect().height}))")});
+        std::vector<ShellWindow> windows;
+        if (!reply.arguments().value(0).toBool())
+            return windows;
+        const QJsonArray all =
+            QJsonDocument::fromJson(reply.arguments().value(1).toString().toUtf8()).array();
+        for (const QJsonValue& each : all) {
+            const QJsonObject facts = each.toObject();
+            windows.push_back({facts.value("title").toString(), facts.value("wmClass").toString(),
+                               facts.value("minimised").toBool(), facts.value("focused").toBool(),
+                               facts.value("above").toBool(), facts.value("dock").toBool(),
+                               QRect(facts.value("x").toInt(), facts.value("y").toInt(),
+                                     facts.value("width").toInt(), facts.value("height").toInt())});
+        }
+        return windows;
+    }
+
+    // Only `shown`'s windows are on screen of the two apps, and one of them has the focus.
+    bool onlyOnScreen(const QString& shown, const QString& hidden) {
+        int on = 0, off = 0;
+        bool focused = false;
+        for (const ShellWindow& window : shellWindows()) {
+            if (window.wmClass == shown && !window.minimised) {
+                ++on;
+                focused = focused || window.focused;
+            } else if (window.wmClass == hidden && window.minimised) {
+                ++off;
+            } else if (window.wmClass == shown || window.wmClass == hidden) {
+                return false;
+            }
+        }
+        return on > 0 && off > 0 && focused;
+    }
+
+    std::string describe() {
+        if (m_corvane)
+            m_log += QString::fromUtf8(m_corvane->readAllStandardError());
+        std::string text = m_log.toStdString();
+        const QDBusMessage pointer =
+            callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
+                      QStringLiteral("Eval"), {QStringLiteral("global.get_pointer().slice(0, 2)")});
+        text += "pointer at " + pointer.arguments().value(1).toString().toStdString();
+        for (const ShellWindow& window : shellWindows())
+            text += "\n  " + window.title.toStdString() + " (" + window.wmClass.toStdString() +
+                    ")" + (window.minimised ? " minimised" : " on screen") +
+                    (window.focused ? " focused" : "");
+        return text;
+    }
+
+    std::vector<ShellWindow> bar() {
+        std::vector<ShellWindow> panels;
+        for (const ShellWindow& window : shellWindows())
+            if (window.dock && window.title.startsWith(QLatin1String("Corvane")))
+                panels.push_back(window);
+        std::sort(panels.begin(), panels.end(),
+                  [](const auto& a, const auto& b) { return a.frame.x() < b.frame.x(); });
+        return panels;
+    }
+
+    QImage screenshot(const QString& name) {
+        const QString path = m_home->path() + QLatin1Char('/') + name;
+        const QDBusMessage reply = callShell(QStringLiteral("/org/gnome/Shell/Screenshot"),
+                                             QStringLiteral("org.gnome.Shell.Screenshot"),
+                                             QStringLiteral("Screenshot"), {false, false, path});
+        QImage image(path);
+        // Kept where a person can look at it after the run.
+        if (!image.isNull())
+            image.save(qEnvironmentVariable("CORVANE_GNOME_SESSION") + QLatin1Char('/') + name);
+        return image;
+    }
+
+    QProcessEnvironment m_environment;
+    std::unique_ptr<QProcess> m_corvane;
+    QString m_log;
+    QString m_keyboard;
+};
+
+TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
+    ASSERT_NE(spawn(kAlpha, 2), 0);
+    ASSERT_NE(spawn(kBeta, 1, true), 0);
+    ASSERT_TRUE(waitFor([&] {
+        const auto all = shellWindows();
+        return std::count_if(all.begin(), all.end(), [](const ShellWindow& w) {
+                   return w.wmClass.startsWith(QLatin1String("corvane-test-"));
+               }) == 3;
+    })) << describe();
+    startCorvane();
+
+    pressAlt(2);
+    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << describe();
+    pressAlt(1);
+    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << describe();
+    pressAlt(2);
+    ASSERT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << describe();
+
+    // The bar: two halves hanging just below the Shell's top bar at the top centre, above
+    // the maximised window, never focused.
+    std::vector<ShellWindow> halves;
+    ASSERT_TRUE(waitFor([&] {
+        halves = bar();
+        return halves.size() == 2 && halves[0].frame.y() > 0 &&
+               halves[0].frame.y() == halves[1].frame.y();
+    })) << describe();
+    EXPECT_LT(halves[0].frame.right(), 640);
+    EXPECT_GE(halves[1].frame.left(), 640);
+    for (const ShellWindow& half : halves) {
+        EXPECT_TRUE(half.above);
+        EXPECT_FALSE(half.focused);
+    }
+    // The bar redraws its pills a moment after the switch: the picture shows the one the
+    // user sees.
+    waitFor([] { return false; }, 1000);
+    const QImage shot = screenshot(QStringLiteral("alt-2.png"));
+    ASSERT_FALSE(shot.isNull());
+    // The bar's dark ground at the groups half's edge, the maximised window's light one
+    // just below it.
+    const QRect& left = halves[0].frame;
+    EXPECT_LT(qGray(shot.pixel(left.left() + 3, left.center().y())), 80);
+    EXPECT_GT(qGray(shot.pixel(left.center().x(), left.bottom() + 8)), 160);
+
+    m_log += QString::fromUtf8(m_corvane->readAllStandardError());
+    EXPECT_FALSE(m_log.contains(QStringLiteral("taken"))) << m_log.toStdString();
+}
+
+} // namespace
+} // namespace corvane::gnome
