@@ -1,4 +1,5 @@
 #include "GnomeSession.h"
+#include "platform/bridge/BridgedWorkspace.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -43,6 +44,44 @@ TEST_F(GnomeShellBridgeTest, KnowsEachAppWithItsWindowsAndMinimisesOnlyForCorvan
     }
     userMinimise(window);
     EXPECT_TRUE(waitFor([&] { return windowsOf("corvane-test-alpha").front().minimised; }));
+}
+
+// The extension switched off in GNOME: Corvane says so, its "Turn on" switches it on
+// again, and the bridge connects once the extension answers.
+TEST_F(GnomeShellBridgeTest, AnExtensionSwitchedOffIsSaidSoAndTurnOnBringsItBack) {
+    const auto extensions = [](const char* method) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+            QStringLiteral("org.gnome.Shell.Extensions"), QLatin1String(method));
+        message.setArguments({QStringLiteral("corvane@corvane.io")});
+        return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000);
+    };
+    ASSERT_NE(extensions("DisableExtension").type(), QDBusMessage::ErrorMessage);
+    m_catalog = std::make_unique<xdg::XdgApplicationCatalog>(QStringList{}, QStringList{});
+    ASSERT_TRUE(
+        QDBusConnection::sessionBus().registerService(QStringLiteral("io.corvane.Corvane")));
+    GnomeShellBridge bridge(QDBusConnection::sessionBus(), m_scheduler);
+    bridge::BridgedWorkspace workspace(bridge, *m_catalog, m_scheduler, QString());
+    QString error;
+    const auto status = bridge.connectToShell(error);
+    if (status != GnomeShellBridge::Status::NoExtension)
+        extensions("EnableExtension");
+    ASSERT_EQ(status, GnomeShellBridge::Status::NoExtension) << error.toStdString();
+
+    const Workspace::WindowManager off = workspace.windowManager();
+    EXPECT_TRUE(off.unavailable.contains(QStringLiteral("which is off")))
+        << off.unavailable.toStdString();
+    EXPECT_EQ(off.remedy, QStringLiteral("Turn on"));
+    int changes = 0;
+    QObject::connect(&workspace, &Workspace::windowManagerChanged, [&] { ++changes; });
+    workspace.applyRemedy();
+    EXPECT_TRUE(waitFor([&] { return workspace.windowManager().unavailable.isEmpty(); }))
+        << workspace.windowManager().unavailable.toStdString();
+    EXPECT_GE(changes, 1);
+    EXPECT_TRUE(workspace.windowManager().remedy.isEmpty());
+    // Serving again, as before.
+    EXPECT_EQ(bridge.call(QStringLiteral("GetVersion")).arguments().value(0).toUInt(),
+              GnomeShellBridge::kVersion);
 }
 
 } // namespace
