@@ -82,6 +82,14 @@ TEST_F(GnomeShellBridgeTest, AnExtensionSwitchedOffIsSaidSoAndTurnOnBringsItBack
     // Serving again, as before.
     EXPECT_EQ(bridge.call(QStringLiteral("GetVersion")).arguments().value(0).toUInt(),
               GnomeShellBridge::kVersion);
+
+    // Switched off while Corvane runs: the next order finds it gone, and it is said so
+    // until it is back.
+    ASSERT_NE(extensions("DisableExtension").type(), QDBusMessage::ErrorMessage);
+    bridge.activate(QStringLiteral("1"));
+    EXPECT_TRUE(waitFor([&] { return !workspace.windowManager().unavailable.isEmpty(); }));
+    ASSERT_NE(extensions("EnableExtension").type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(waitFor([&] { return workspace.windowManager().unavailable.isEmpty(); }));
 }
 
 } // namespace

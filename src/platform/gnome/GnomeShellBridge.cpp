@@ -312,10 +312,24 @@ void GnomeShellBridge::ordersWaiting() {
             [this, serial](QDBusPendingCallWatcher* call) {
                 call->deleteLater();
                 if (call->isError())
-                    qWarning("corvane: GNOME Shell refused a switch: %s",
-                             qPrintable(call->error().message()));
+                    lost(call->error());
                 emit done(serial);
             });
+}
+
+void GnomeShellBridge::lost(const QDBusError& error) {
+    qWarning("corvane: GNOME Shell did not carry out a switch: %s", qPrintable(error.message()));
+    // The extension was switched off (or the Shell lost it) while Corvane ran: said as at
+    // a start without it, and looked for again.
+    const bool gone = error.type() == QDBusError::UnknownObject ||
+                      error.type() == QDBusError::UnknownMethod ||
+                      error.type() == QDBusError::UnknownInterface ||
+                      error.type() == QDBusError::ServiceUnknown;
+    if (gone && m_status == Status::Ready) {
+        setStatus(Status::NoExtension, error.message());
+        m_retry.start();
+        lookAgain();
+    }
 }
 
 void GnomeShellBridge::onOpened(const QVariantMap& facts) {

@@ -3,6 +3,7 @@
 #include "platform/bridge/WindowBridge.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -71,6 +72,8 @@ private:
     // Looks again (without blocking) whether the extension answers, and what GNOME Shell
     // says of it.
     void lookAgain();
+    // A call failed: the extension may be gone.
+    void lost(const QDBusError& error);
     void setStatus(Status status, const QString& error);
 
     QDBusConnection m_bus;
