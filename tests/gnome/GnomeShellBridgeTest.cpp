@@ -3,6 +3,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QProcess>
 
 namespace corvane::gnome {
 namespace {
@@ -90,6 +91,55 @@ TEST_F(GnomeShellBridgeTest, AnExtensionSwitchedOffIsSaidSoAndTurnOnBringsItBack
     EXPECT_TRUE(waitFor([&] { return !workspace.windowManager().unavailable.isEmpty(); }));
     ASSERT_NE(extensions("EnableExtension").type(), QDBusMessage::ErrorMessage);
     EXPECT_TRUE(waitFor([&] { return workspace.windowManager().unavailable.isEmpty(); }));
+}
+
+// A GNOME without Corvane's extension (the second session the gnome fixtures start):
+// what is missing is said as it is, with no button that could not help, and the real
+// program says it once in its log and switches nothing.
+class GnomeWithoutExtension : public bridge::BridgedSession {
+protected:
+    GnomeWithoutExtension()
+        : BridgedSession("CORVANE_GNOME_BARE_SESSION") {
+        // Started by its own fixture beside the other session, in the build folder.
+        if (qEnvironmentVariableIsEmpty("CORVANE_GNOME_BARE_SESSION") &&
+            !qEnvironmentVariableIsEmpty("CORVANE_GNOME_SESSION"))
+            qputenv("CORVANE_GNOME_BARE_SESSION", GNOME_BARE_SESSION);
+    }
+    std::unique_ptr<bridge::WindowBridge> makeBridge(bool) override { return nullptr; }
+    bool connectBridge(bridge::WindowBridge&, QString&) override { return false; }
+};
+
+TEST_F(GnomeWithoutExtension, CorvaneSaysTheExtensionIsMissingOnceAndPretendsNothing) {
+    ASSERT_TRUE(
+        QDBusConnection::sessionBus().registerService(QStringLiteral("io.corvane.Corvane")));
+    {
+        GnomeShellBridge bridge(QDBusConnection::sessionBus(), m_scheduler);
+        QString error;
+        EXPECT_EQ(bridge.connectToShell(error), GnomeShellBridge::Status::NoExtension);
+        EXPECT_TRUE(bridge.unavailable().contains(QStringLiteral("not installed")))
+            << bridge.unavailable().toStdString();
+        EXPECT_TRUE(bridge.remedy().isEmpty());
+    }
+    QDBusConnection::sessionBus().unregisterService(QStringLiteral("io.corvane.Corvane"));
+
+    QProcess corvane;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", m_home->path() + QLatin1String("/config"));
+    environment.insert("XDG_STATE_HOME", m_home->path() + QLatin1String("/state"));
+    environment.remove("QT_QPA_PLATFORM");
+    corvane.setProcessEnvironment(environment);
+    corvane.start(QStringLiteral(CORVANE_BINARY), {});
+    ASSERT_TRUE(corvane.waitForStarted(5000));
+    QString log;
+    EXPECT_TRUE(waitFor([&] {
+        log += QString::fromUtf8(corvane.readAllStandardError());
+        return log.contains(QStringLiteral("Corvane is running"));
+    })) << log.toStdString();
+    waitFor([] { return false; }, 2500);
+    log += QString::fromUtf8(corvane.readAllStandardError());
+    corvane.terminate();
+    corvane.waitForFinished(5000);
+    EXPECT_EQ(log.count(QStringLiteral("not installed")), 1) << log.toStdString();
 }
 
 } // namespace

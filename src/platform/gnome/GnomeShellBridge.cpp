@@ -6,8 +6,11 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace corvane::gnome {
@@ -183,6 +186,16 @@ void GnomeShellBridge::lookAgain() {
     });
 }
 
+bool GnomeShellBridge::installed() {
+    // Where GNOME Shell looks for extensions: the user's data folder, then the system's.
+    QStringList dataDirs{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)};
+    dataDirs += QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    return std::any_of(dataDirs.begin(), dataDirs.end(), [](const QString& dataDir) {
+        return QFileInfo::exists(dataDir + QLatin1String("/gnome-shell/extensions/") +
+                                 QLatin1String(kExtension) + QLatin1String("/metadata.json"));
+    });
+}
+
 QString GnomeShellBridge::unavailable() const {
     const QString extension = QLatin1String(kExtension);
     switch (m_status) {
@@ -190,6 +203,12 @@ QString GnomeShellBridge::unavailable() const {
         return {};
     case Status::NoExtension: {
         const int state = m_extensionInfo.value(QStringLiteral("state")).toInt();
+        if (m_extensionInfo.isEmpty() && !installed())
+            return QStringLiteral("Corvane switches windows on GNOME through its GNOME Shell "
+                                  "extension (%1), which is not installed: install Corvane's "
+                                  "package (or start it with scripts/run.sh from its source), "
+                                  "then log out and in again.")
+                .arg(extension);
         if (m_extensionInfo.isEmpty())
             return QStringLiteral("Corvane switches windows on GNOME through its GNOME Shell "
                                   "extension (%1), which GNOME Shell has not loaded: it sees a "
@@ -321,10 +340,9 @@ void GnomeShellBridge::lost(const QDBusError& error) {
     qWarning("corvane: GNOME Shell did not carry out a switch: %s", qPrintable(error.message()));
     // The extension was switched off (or the Shell lost it) while Corvane ran: said as at
     // a start without it, and looked for again.
-    const bool gone = error.type() == QDBusError::UnknownObject ||
-                      error.type() == QDBusError::UnknownMethod ||
-                      error.type() == QDBusError::UnknownInterface ||
-                      error.type() == QDBusError::ServiceUnknown;
+    const bool gone =
+        error.type() == QDBusError::UnknownObject || error.type() == QDBusError::UnknownMethod ||
+        error.type() == QDBusError::UnknownInterface || error.type() == QDBusError::ServiceUnknown;
     if (gone && m_status == Status::Ready) {
         setStatus(Status::NoExtension, error.message());
         m_retry.start();

@@ -72,6 +72,8 @@ private:
     // Looks again (without blocking) whether the extension answers, and what GNOME Shell
     // says of it.
     void lookAgain();
+    // Whether the extension's files are where GNOME Shell looks for them.
+    static bool installed();
     // A call failed: the extension may be gone.
     void lost(const QDBusError& error);
     void setStatus(Status status, const QString& error);
