@@ -228,7 +228,7 @@ TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
     ASSERT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << describe();
 
     // The bar: two halves hanging just below the Shell's top bar at the top centre, above
-    // the maximised window, never focused.
+    // the maximised window, never focused, and not among the windows Alt+Tab offers.
     std::vector<ShellWindow> halves;
     ASSERT_TRUE(waitFor([&] {
         halves = bar();
@@ -241,6 +241,14 @@ TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
         EXPECT_TRUE(half.above);
         EXPECT_FALSE(half.focused);
     }
+    // Out of the window switcher (Alt+Tab lists the normal tab list).
+    const QDBusMessage tabList =
+        callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
+                  QStringLiteral("Eval"),
+                  {QStringLiteral("global.display.get_tab_list(0, null).map(w => w.get_title())")});
+    ASSERT_TRUE(tabList.arguments().value(0).toBool());
+    EXPECT_FALSE(tabList.arguments().value(1).toString().contains(QLatin1String("Corvane")))
+        << tabList.arguments().value(1).toString().toStdString();
     // The bar redraws its pills a moment after the switch: the picture shows the one the
     // user sees.
     waitFor([] { return false; }, 1000);
