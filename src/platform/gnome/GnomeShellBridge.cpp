@@ -130,7 +130,7 @@ GnomeShellBridge::Status GnomeShellBridge::connectToShell(QString& error) {
     if (status != Status::Ready) {
         const QDBusMessage info = m_bus.call(extensionsCall(QStringLiteral("GetExtensionInfo")),
                                              QDBus::Block, kCallTimeoutMs);
-        m_extensionInfo = qdbus_cast<QVariantMap>(info.arguments().value(0));
+        noteExtension(qdbus_cast<QVariantMap>(info.arguments().value(0)));
         setStatus(status, error);
         if (status == Status::NoExtension || status == Status::OtherVersion)
             m_retry.start();
@@ -179,14 +179,20 @@ void GnomeShellBridge::lookAgain() {
     connect(info, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<QVariantMap> reply = *call;
-        if (!reply.isValid() || reply.value() == m_extensionInfo)
-            return;
-        m_extensionInfo = reply.value();
-        emit availabilityChanged();
+        if (reply.isValid() && noteExtension(reply.value()))
+            emit availabilityChanged();
     });
 }
 
-bool GnomeShellBridge::installed() {
+bool GnomeShellBridge::noteExtension(const QVariantMap& info) {
+    const bool installed = onDisk();
+    const bool changed = info != m_extensionInfo || installed != m_installed;
+    m_extensionInfo = info;
+    m_installed = installed;
+    return changed;
+}
+
+bool GnomeShellBridge::onDisk() {
     // Where GNOME Shell looks for extensions: the user's data folder, then the system's.
     QStringList dataDirs{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)};
     dataDirs += QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
@@ -203,7 +209,7 @@ QString GnomeShellBridge::unavailable() const {
         return {};
     case Status::NoExtension: {
         const int state = m_extensionInfo.value(QStringLiteral("state")).toInt();
-        if (m_extensionInfo.isEmpty() && !installed())
+        if (m_extensionInfo.isEmpty() && !m_installed)
             return QStringLiteral("Corvane switches windows on GNOME through its GNOME Shell "
                                   "extension (%1), which is not installed: install Corvane's "
                                   "package (or start it with scripts/run.sh from its source), "

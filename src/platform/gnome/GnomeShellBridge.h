@@ -73,7 +73,10 @@ private:
     // says of it.
     void lookAgain();
     // Whether the extension's files are where GNOME Shell looks for them.
-    static bool installed();
+    static bool onDisk();
+    // Takes what GNOME Shell says of the extension, and whether its files are installed,
+    // as the bridge looks again; whether either changed.
+    bool noteExtension(const QVariantMap& info);
     // A call failed: the extension may be gone.
     void lost(const QDBusError& error);
     void setStatus(Status status, const QString& error);
@@ -85,6 +88,9 @@ private:
     // What GNOME Shell says of the extension (its Extensions interface): empty when it
     // does not know it, which on Wayland means it was installed after the login.
     QVariantMap m_extensionInfo;
+    // Read as the bridge looks again, not at every question of what is missing: the
+    // settings ask every second.
+    bool m_installed = false;
     QTimer m_retry;
 };
 
