@@ -52,6 +52,13 @@ void BridgedSession::addApp(const QString& id, int windows) {
 }
 
 void BridgedSession::TearDown() {
+    // Killed, not asked to quit: its goodbyes (KWin's window rule taken back) would race
+    // the next test's start.
+    if (m_corvane) {
+        m_corvane->kill();
+        m_corvane->waitForFinished(5000);
+        m_corvane.reset();
+    }
     m_workspace.reset();
     m_bridge.reset();
     m_crashed.reset();
@@ -132,6 +139,22 @@ std::vector<BridgeWindow> BridgedSession::windowsOf(const std::string& id) {
             for (const auto& window : entry.windows)
                 result.push_back(window.window);
     return result;
+}
+
+void BridgedSession::startCorvane(const QProcessEnvironment& environment) {
+    m_corvane = std::make_unique<QProcess>();
+    m_corvane->setProcessEnvironment(environment);
+    m_corvane->start(QStringLiteral(CORVANE_BINARY), {});
+    ASSERT_TRUE(m_corvane->waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] {
+        return corvaneLog().contains(QStringLiteral("Corvane is running"));
+    })) << m_corvaneLog.toStdString();
+}
+
+const QString& BridgedSession::corvaneLog() {
+    if (m_corvane)
+        m_corvaneLog += QString::fromUtf8(m_corvane->readAllStandardError());
+    return m_corvaneLog;
 }
 
 void BridgedSession::userMinimise(const QString& window) {

@@ -58,6 +58,11 @@ protected:
     std::vector<BridgeWindow> windowsOf(const std::string& id);
     // A minimise of the user's own, asked of the compositor behind the workspace's back.
     void userMinimise(const QString& window);
+    // The real program (CORVANE_BINARY) with `environment`, once it says it runs; killed
+    // when the test ends.
+    void startCorvane(const QProcessEnvironment& environment);
+    // What the program wrote to standard error since it started.
+    const QString& corvaneLog();
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<xdg::XdgApplicationCatalog> m_catalog;
@@ -67,9 +72,11 @@ protected:
     std::unique_ptr<WindowBridge> m_crashed;
     std::vector<std::unique_ptr<QProcess>> m_clients;
     QString m_stateFile;
+    std::unique_ptr<QProcess> m_corvane;
 
 private:
     const char* m_sessionVariable;
+    QString m_corvaneLog;
 };
 
 } // namespace corvane::bridge

@@ -69,26 +69,10 @@ protected:
     }
 
     void TearDown() override {
-        if (m_corvane) {
-            m_corvane->terminate();
-            if (!m_corvane->waitForFinished(5000))
-                m_corvane->kill();
-        }
         if (!m_keyboard.isEmpty())
             callShell(m_keyboard, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
                       QStringLiteral("Stop"), {}, QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
         GnomeSession::TearDown();
-    }
-
-    void startCorvane() {
-        m_corvane = std::make_unique<QProcess>();
-        m_corvane->setProcessEnvironment(m_environment);
-        m_corvane->start(QStringLiteral(CORVANE_BINARY), {});
-        ASSERT_TRUE(m_corvane->waitForStarted(5000));
-        ASSERT_TRUE(waitFor([&] {
-            m_log += QString::fromUtf8(m_corvane->readAllStandardError());
-            return m_log.contains(QStringLiteral("Corvane is running"));
-        })) << m_log.toStdString();
     }
 
     // Mutter's remote desktop session, for the keys.
@@ -167,9 +151,7 @@ protected:
     }
 
     std::string describe() {
-        if (m_corvane)
-            m_log += QString::fromUtf8(m_corvane->readAllStandardError());
-        std::string text = m_log.toStdString();
+        std::string text = corvaneLog().toStdString();
         const QDBusMessage pointer =
             callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
                       QStringLiteral("Eval"), {QStringLiteral("global.get_pointer().slice(0, 2)")});
@@ -204,8 +186,6 @@ protected:
     }
 
     QProcessEnvironment m_environment;
-    std::unique_ptr<QProcess> m_corvane;
-    QString m_log;
     QString m_keyboard;
 };
 
@@ -218,7 +198,7 @@ TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
                    return w.wmClass.startsWith(QLatin1String("corvane-test-"));
                }) == 3;
     })) << describe();
-    startCorvane();
+    startCorvane(m_environment);
 
     pressAlt(2);
     EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << describe();
@@ -260,8 +240,7 @@ TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
     EXPECT_LT(qGray(shot.pixel(left.left() + 3, left.center().y())), 80);
     EXPECT_GT(qGray(shot.pixel(left.center().x(), left.bottom() + 8)), 160);
 
-    m_log += QString::fromUtf8(m_corvane->readAllStandardError());
-    EXPECT_FALSE(m_log.contains(QStringLiteral("taken"))) << m_log.toStdString();
+    EXPECT_FALSE(corvaneLog().contains(QStringLiteral("taken"))) << corvaneLog().toStdString();
 }
 
 } // namespace

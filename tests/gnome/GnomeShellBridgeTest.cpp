@@ -3,7 +3,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 
 namespace corvane::gnome {
 namespace {
@@ -122,24 +121,14 @@ TEST_F(GnomeWithoutExtension, CorvaneSaysTheExtensionIsMissingOnceAndPretendsNot
     }
     QDBusConnection::sessionBus().unregisterService(QStringLiteral("io.corvane.Corvane"));
 
-    QProcess corvane;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", m_home->path() + QLatin1String("/config"));
     environment.insert("XDG_STATE_HOME", m_home->path() + QLatin1String("/state"));
     environment.remove("QT_QPA_PLATFORM");
-    corvane.setProcessEnvironment(environment);
-    corvane.start(QStringLiteral(CORVANE_BINARY), {});
-    ASSERT_TRUE(corvane.waitForStarted(5000));
-    QString log;
-    EXPECT_TRUE(waitFor([&] {
-        log += QString::fromUtf8(corvane.readAllStandardError());
-        return log.contains(QStringLiteral("Corvane is running"));
-    })) << log.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startCorvane(environment));
+    // Looking again for the extension every few seconds says nothing more.
     waitFor([] { return false; }, 2500);
-    log += QString::fromUtf8(corvane.readAllStandardError());
-    corvane.terminate();
-    corvane.waitForFinished(5000);
-    EXPECT_EQ(log.count(QStringLiteral("not installed")), 1) << log.toStdString();
+    EXPECT_EQ(corvaneLog().count(QStringLiteral("not installed")), 1) << corvaneLog().toStdString();
 }
 
 } // namespace

@@ -45,25 +45,6 @@ protected:
         m_environment.insert("QT_QPA_PLATFORM", "wayland");
     }
 
-    void TearDown() override {
-        if (m_corvane) {
-            m_corvane->kill();
-            m_corvane->waitForFinished(5000);
-        }
-        KWinSession::TearDown();
-    }
-
-    void startCorvane() {
-        m_corvane = std::make_unique<QProcess>();
-        m_corvane->setProcessEnvironment(m_environment);
-        m_corvane->start(QStringLiteral(CORVANE_BINARY), {});
-        ASSERT_TRUE(m_corvane->waitForStarted(5000));
-        ASSERT_TRUE(waitFor([&] {
-            m_log += QString::fromUtf8(m_corvane->readAllStandardError());
-            return m_log.contains(QStringLiteral("Corvane is running"));
-        })) << m_log.toStdString();
-    }
-
     void press(const QString& keys) {
         QProcess input;
         input.start(QStringLiteral(FAKE_INPUT_BINARY), {keys});
@@ -72,9 +53,7 @@ protected:
     }
 
     std::string describe() {
-        if (m_corvane)
-            m_log += QString::fromUtf8(m_corvane->readAllStandardError());
-        std::string text = m_log.toStdString() + "last activated: " + m_lastActivated;
+        std::string text = corvaneLog().toStdString() + "last activated: " + m_lastActivated;
         for (const std::string& id : {kAlpha, kBeta})
             for (const bridge::BridgeWindow& window : windowsOf(id))
                 text += "\n  " + id + (window.minimised ? " minimised" : " on screen");
@@ -112,7 +91,7 @@ protected:
                          [&](const QString& window) { m_activatedWindows.push_back(window); });
         ASSERT_TRUE(
             waitFor([&] { return windowsOf(kAlpha).size() == 2 && windowsOf(kBeta).size() == 1; }));
-        startCorvane();
+        startCorvane(m_environment);
         // Up once KWin applies Corvane's rule to its bar (it reads its rules a moment after
         // Corvane writes them).
         ASSERT_TRUE(waitFor([&] {
@@ -128,8 +107,6 @@ protected:
     }
 
     QProcessEnvironment m_environment;
-    std::unique_ptr<QProcess> m_corvane;
-    QString m_log;
     std::string m_lastActivated;
     std::vector<QString> m_activatedWindows;
 };
@@ -140,8 +117,7 @@ TEST_F(KWinEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandApps) {
     EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << describe();
     press(QStringLiteral("%1+2").arg(kAlt));
     EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << describe();
-    m_log += QString::fromUtf8(m_corvane->readAllStandardError());
-    EXPECT_FALSE(m_log.contains(QStringLiteral("taken"))) << m_log.toStdString();
+    EXPECT_FALSE(corvaneLog().contains(QStringLiteral("taken"))) << corvaneLog().toStdString();
 }
 
 TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwitches) {
