@@ -107,6 +107,15 @@ protected:
         }
     }
 
+    bool shortcutBound(int group) {
+        const QDBusMessage reply = callShell(
+            QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
+            QStringLiteral("Eval"),
+            {QStringLiteral("'switch-to-group-%1' in imports.ui.main.wm._allowedKeybindings")
+                 .arg(group)});
+        return reply.arguments().value(1).toString() == QLatin1String("true");
+    }
+
     std::vector<ShellWindow> shellWindows() {
         const QDBusMessage reply = callShell(
             QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
@@ -190,6 +199,9 @@ protected:
 };
 
 TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
+    // Mutter adds the virtual keyboard on its input thread: opened this early, it is there
+    // by the first press.
+    ASSERT_NO_FATAL_FAILURE(openKeyboard());
     ASSERT_NE(spawn(kAlpha, 2), 0);
     ASSERT_NE(spawn(kBeta, 1, true), 0);
     ASSERT_TRUE(waitFor([&] {
@@ -199,6 +211,9 @@ TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
                }) == 3;
     })) << describe();
     startCorvane(m_environment);
+    // Corvane says it runs before the Shell has bound its keys: a press in between is the
+    // Shell's, not Corvane's.
+    ASSERT_TRUE(waitFor([&] { return shortcutBound(2); })) << describe();
 
     pressAlt(2);
     EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << describe();
