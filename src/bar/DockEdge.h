@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PlatformTexts.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -50,7 +52,7 @@ inline QString shortTitle(DockEdge edge) {
     case DockEdge::Right:
         return QStringLiteral("Right");
     case DockEdge::Top:
-        return QStringLiteral("Menu Bar");
+        return PlatformTexts::topPositionTitle();
     }
     return {};
 }

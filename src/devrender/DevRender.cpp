@@ -10,6 +10,7 @@
 #include "model/DockModel.h"
 #include "onboarding/OnboardingView.h"
 #include "platform/Platform.h"
+#include "platform/PlatformTexts.h"
 #include "prompts/Prompts.h"
 #include "settings/SettingsWindow.h"
 
@@ -264,7 +265,9 @@ Outcome renderAll(const QString& directory, const Platform& platform) {
         row->setSpacing(0);
         if (variant.edge == DockEdge::Top) {
             row->addWidget(new MenuBarHalf(MenuBarHalf::Side::Groups, bar), 0, Qt::AlignVCenter);
-            row->addWidget(new Notch, 0, Qt::AlignVCenter);
+            // The halves meet at the centre where screens have no notch.
+            if (PlatformTexts::screensMayHaveNotch())
+                row->addWidget(new Notch, 0, Qt::AlignVCenter);
             row->addWidget(new MenuBarHalf(MenuBarHalf::Side::Apps, bar), 0, Qt::AlignVCenter);
         } else {
             row->addWidget(new DockView(bar));

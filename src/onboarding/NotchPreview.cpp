@@ -121,7 +121,10 @@ void NotchPreview::paintEvent(QPaintEvent*) {
     };
     const qreal groupsWidth = rowWidth(kGroupIcons.size(), kGroupIconSize.width());
     const qreal appsWidth = rowWidth(m_appIcons.size(), kAppIconSide);
-    qreal x = bar.center().x() - (groupsWidth + kNotchSize.width() + appsWidth) / 2 + kSidePadding;
+    // Where screens have no notch the halves meet at the centre.
+    const bool notched = PlatformTexts::screensMayHaveNotch();
+    const qreal middle = notched ? kNotchSize.width() : 0;
+    qreal x = bar.center().x() - (groupsWidth + middle + appsWidth) / 2 + kSidePadding;
     for (const GroupIcon& icon : kGroupIcons) {
         const QRectF target(QPointF(x, bar.center().y() - kGroupIconSize.height() / 2),
                             kGroupIconSize);
@@ -130,12 +133,14 @@ void NotchPreview::paintEvent(QPaintEvent*) {
     }
     x += kSidePadding - kIconSpacing;
 
-    BarPaint::Corners notch;
-    notch.bottomLeft = notch.bottomRight = kNotchRadius;
-    painter.fillPath(
-        BarPaint::continuousRoundedRect(QRectF(QPointF(x, bar.top()), kNotchSize), notch),
-        Qt::black);
-    x += kNotchSize.width() + kSidePadding;
+    if (notched) {
+        BarPaint::Corners notch;
+        notch.bottomLeft = notch.bottomRight = kNotchRadius;
+        painter.fillPath(
+            BarPaint::continuousRoundedRect(QRectF(QPointF(x, bar.top()), kNotchSize), notch),
+            Qt::black);
+    }
+    x += middle + kSidePadding;
 
     for (const QPixmap& icon : m_appIcons) {
         painter.drawPixmap(

@@ -364,7 +364,7 @@ QWidget* OnboardingView::introStep() {
     header->addWidget(icon, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(title(QStringLiteral("Your apps, in groups, by the notch."), 22));
+    titles->addWidget(title(PlatformTexts::welcomeTitle(), 22));
     titles->addWidget(
         secondaryText(QStringLiteral("One group on screen at a time. Everything else steps aside."),
                       kBody, *content));
@@ -375,12 +375,12 @@ QWidget* OnboardingView::introStep() {
 
     auto* tips = new QHBoxLayout;
     tips->setSpacing(12);
-    tips->addWidget(tip(QStringLiteral("Left of the notch"),
+    tips->addWidget(tip(PlatformTexts::groupsHalfTitle(),
                         QStringLiteral("Your groups, as icons. Click one to switch.")),
                     1, Qt::AlignVCenter);
     tips->addWidget(
-        tip(QStringLiteral("Right of the notch"), QStringLiteral("The apps in the current group.")),
-        1, Qt::AlignVCenter);
+        tip(PlatformTexts::appsHalfTitle(), QStringLiteral("The apps in the current group.")), 1,
+        Qt::AlignVCenter);
     stack->addLayout(tips);
     stack->addStretch();
     return content;

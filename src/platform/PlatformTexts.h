@@ -117,14 +117,66 @@ inline constexpr bool accessibilityHasSettings() {
 #endif
 }
 
+// Where the top bar hangs: beside the notch on Macs that have one; here no screen has a
+// notch or a menu bar, and the halves meet at the top centre.
+inline QString welcomeTitle() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Your apps, in groups, by the notch.");
+#else
+    return QStringLiteral("Your apps, in groups, at the top.");
+#endif
+}
+inline QString groupsHalfTitle() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Left of the notch");
+#else
+    return QStringLiteral("Left of centre");
+#endif
+}
+inline QString appsHalfTitle() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Right of the notch");
+#else
+    return QStringLiteral("Right of centre");
+#endif
+}
+
+// The position of the bar in the two halves at the top.
+inline QString topPositionTitle() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Menu Bar");
+#else
+    return QStringLiteral("Top");
+#endif
+}
+
+// The fold setting's note, and whether its "on notched screens" choice means anything:
+// where no screen has a notch it folds exactly as "Never" does, so it is not offered.
+inline QString foldDetail() {
+#ifdef Q_OS_MACOS
+    return QStringLiteral("Shows only the current group's icon by the notch, so app menus and "
+                          "status icons stay visible.");
+#else
+    return QStringLiteral("Shows only the current group's icon at the top centre, so the "
+                          "windows' title bars stay visible.");
+#endif
+}
+inline constexpr bool screensMayHaveNotch() {
+#ifdef Q_OS_MACOS
+    return true;
+#else
+    return false;
+#endif
+}
+
 // What the onboarding's picture of the group bar shows, for screen readers.
 inline QString notchPictureDescription() {
 #ifdef Q_OS_MACOS
     return QStringLiteral("The top of a MacBook screen: groups left of the notch, the current "
                           "group's apps right of it");
 #else
-    return QStringLiteral("The top of a laptop screen: groups left of the notch, the current "
-                          "group's apps right of it");
+    return QStringLiteral("The top of a screen: groups left of centre, the current group's apps "
+                          "right of it");
 #endif
 }
 

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 
 namespace corvane {
@@ -66,17 +65,9 @@ GeneralSettings::GeneralSettings(Services services, std::function<void()> showOn
     connect(&style, &DockStyle::namesShownByDefaultChanged, this, &GeneralSettings::refresh);
 }
 
+// The whole form, as tall as its rows: the settings window scrolls it.
 void GeneralSettings::build() {
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-    auto* form = new QWidget;
-    scroll->setWidget(form);
-    auto* column = new QVBoxLayout(form);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 18, 24, 18);
     column->setSpacing(18);
     const auto section = [&](const QString& header) {
@@ -101,11 +92,10 @@ void GeneralSettings::build() {
     m_fold = new QComboBox;
     m_fold->setObjectName(QStringLiteral("fold"));
     for (const MenuBarFold fold : allMenuBarFolds)
-        m_fold->addItem(foldTitle(fold), static_cast<int>(fold));
+        if (fold != MenuBarFold::WithNotch || PlatformTexts::screensMayHaveNotch())
+            m_fold->addItem(foldTitle(fold), static_cast<int>(fold));
     m_foldRow = m_appearance->addRow(
-        new SettingLabel(QStringLiteral("Shrink until pointed at"),
-                         QStringLiteral("Shows only the current group's icon by the notch, so "
-                                        "app menus and status icons stay visible.")),
+        new SettingLabel(QStringLiteral("Shrink until pointed at"), PlatformTexts::foldDetail()),
         m_fold);
     connect(m_fold, &QComboBox::activated, this, [this, &style](int index) {
         style.setMenuBarFold(static_cast<MenuBarFold>(m_fold->itemData(index).toInt()));
@@ -215,7 +205,12 @@ void GeneralSettings::refresh() {
     m_appearance->setRowVisible(m_foldRow, top);
     m_appearance->setRowVisible(m_compactRow, !top);
     m_appearance->setRowVisible(m_namesRow, !style.namesShownByDefault());
-    m_fold->setCurrentIndex(m_fold->findData(static_cast<int>(style.menuBarFold())));
+    // Without notches, folding "on notched screens" is never folding, and shown as such.
+    const MenuBarFold fold =
+        style.menuBarFold() == MenuBarFold::WithNotch && !PlatformTexts::screensMayHaveNotch()
+            ? MenuBarFold::Never
+            : style.menuBarFold();
+    m_fold->setCurrentIndex(m_fold->findData(static_cast<int>(fold)));
     m_compact->setChecked(style.compact());
     m_names->setChecked(style.alwaysShowNames());
     m_shortcuts->setChecked(style.optionShortcuts());

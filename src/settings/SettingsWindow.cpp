@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -20,6 +21,29 @@ namespace corvane {
 namespace {
 
 constexpr QSize kContentSize(680, 520);
+// Room for the window manager's title bar before it tells its frame.
+constexpr int kTitleBarAllowance = 32;
+
+// A tab's page: laid out in the window's content size, scrolled when the screen leaves
+// less room than that or the tab holds more (the General form with larger text).
+class TabPage final : public QScrollArea {
+public:
+    explicit TabPage(QWidget* tab) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(tab);
+    }
+
+    QSize sizeHint() const override { return kContentSize; }
+
+    // The height that shows the whole tab at the page's present width.
+    int wholeHeight() const {
+        const QWidget* tab = widget();
+        const int width = viewport()->width();
+        return tab->hasHeightForWidth() ? tab->heightForWidth(width)
+                                        : tab->minimumSizeHint().height();
+    }
+};
 
 bool askInFront(const QString& message, const QString& detail, const QString& button) {
     QMessageBox box;
@@ -91,7 +115,6 @@ void SettingsWindow::makeWindowIfNeeded() {
     line->setFrameShadow(QFrame::Plain);
     column->addWidget(line);
     m_tabs = new QStackedWidget;
-    m_tabs->setFixedSize(kContentSize);
     column->addWidget(m_tabs);
     m_tabButtons = new QButtonGroup(&window);
     m_tabButtons->setExclusive(true);
@@ -101,7 +124,7 @@ void SettingsWindow::makeWindowIfNeeded() {
         auto* button = tabButton(title, symbol, window);
         toolbar->addWidget(button);
         m_tabButtons->addButton(button, m_tabs->count());
-        m_tabs->addWidget(view);
+        m_tabs->addWidget(new TabPage(view));
         m_titles << title;
     };
     addTab(QStringLiteral("General"), "gearshape",
@@ -124,6 +147,18 @@ void SettingsWindow::makeWindowIfNeeded() {
     window.setFixedSize(window.sizeHint());
 }
 
+void SettingsWindow::fitScreen() {
+    const QScreen* screen = m_window->screen();
+    if (!screen)
+        return;
+    // The frame the window manager adds is known once the window was shown; before, a
+    // title bar's worth is kept free.
+    const QSize frame = m_window->isVisible() ? m_window->frameGeometry().size() - m_window->size()
+                                              : QSize(0, kTitleBarAllowance);
+    const QSize room = screen->availableGeometry().size() - frame;
+    m_window->setFixedSize(m_window->sizeHint().boundedTo(room));
+}
+
 void SettingsWindow::selectTab(int index) {
     makeWindowIfNeeded();
     if (index < 0 || index >= m_tabs->count())
@@ -140,11 +175,17 @@ int SettingsWindow::tabCount() const {
 
 void SettingsWindow::show() {
     makeWindowIfNeeded();
+    fitScreen();
     if (!m_placed) {
         // Centred the first time only; afterwards it stays where the user moved it.
         m_placed = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect room = screen->availableGeometry();
+            QRect placed = m_window->rect();
+            placed.moveCenter(room.center());
+            // Never above the screen's top: the title bar is how the window moves.
+            m_window->move(placed.left(), std::max(placed.top(), room.top() + kTitleBarAllowance));
+        }
     }
     m_window->showNormal();
     m_window->raise();
@@ -157,14 +198,29 @@ void SettingsWindow::renderTabs(const QString& directory,
     // Laid out as on screen, without being shown.
     m_window->setAttribute(Qt::WA_DontShowOnScreen);
     const QDir into(directory);
+    // Sized freely while drawn (showing fixes the size again): a tab that scrolls on
+    // screen is drawn whole, in a taller picture.
+    m_window->setMinimumSize(0, 0);
+    m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize designed = m_window->sizeHint();
     for (int i = 0; i < m_tabs->count(); ++i) {
         selectTab(i);
+        m_window->resize(designed);
         m_window->ensurePolished();
         m_window->layout()->activate();
         // Tabs read their state when shown; drawing off-screen shows them too.
         m_window->show();
+        auto* page = static_cast<TabPage*>(m_tabs->currentWidget());
+        // Nothing left to scroll to, and so no scroll bar in the picture.
+        page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int hidden = page->wholeHeight() - page->viewport()->height();
+        if (hidden > 0) {
+            m_window->resize(m_window->width(), m_window->height() + hidden);
+            m_window->layout()->activate();
+        }
         snapshot(*m_window,
                  into.filePath(QStringLiteral("settings-%1.png").arg(m_titles.at(i).toLower())));
+        page->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_window->hide();
     }
     m_window->setAttribute(Qt::WA_DontShowOnScreen, false);

@@ -53,6 +53,9 @@ public:
 
 private:
     void makeWindowIfNeeded();
+    // The window at its designed size where the screen has room for it, else at the
+    // screen's size, its tabs scrolling.
+    void fitScreen();
 
     Services m_services;
     std::unique_ptr<QWidget> m_window;

@@ -75,11 +75,15 @@ TEST(DevRender, TheRenderSwitchWritesEveryViewAndEnds) {
         EXPECT_FALSE(image.isNull()) << name.toStdString();
         EXPECT_EQ(image.width() % 2, 0);
     }
-    // Every settings tab is the same window: the toolbar over 680 × 520 points, at 2×.
+    // Every settings tab is the same window, the toolbar over 680 × 520 points, at 2×;
+    // the General form, which scrolls on screen, is drawn whole in a taller one.
+    const QImage groups(QDir(out).filePath("settings-groups.png"));
+    EXPECT_EQ(groups.width(), 2 * 680);
+    EXPECT_GT(groups.height(), 2 * 520);
+    EXPECT_EQ(QImage(QDir(out).filePath("settings-permissions.png")).size(), groups.size());
     const QImage general(QDir(out).filePath("settings-general.png"));
-    EXPECT_EQ(general.width(), 2 * 680);
-    EXPECT_GT(general.height(), 2 * 520);
-    EXPECT_EQ(QImage(QDir(out).filePath("settings-groups.png")).size(), general.size());
+    EXPECT_EQ(general.width(), groups.width());
+    EXPECT_GT(general.height(), groups.height());
     // Compact is smaller than the full bar; the folded menu bar narrower than the open one.
     EXPECT_LT(QImage(QDir(out).filePath("dock-bottom-compact.png")).height(),
               QImage(QDir(out).filePath("dock-bottom.png")).height());

@@ -1,5 +1,6 @@
 #include "../analytics/RecordingHttpServer.h"
 #include "../model/DockModelFixture.h"
+#include "../support/WidgetTexts.h"
 #include "onboarding/Keycap.h"
 #include "onboarding/NotchPreview.h"
 #include "onboarding/OnboardingView.h"
@@ -429,6 +430,16 @@ TEST_F(OnboardingTest, TheWindowStartsAfreshEachTimeAndItsCloseButtonDoesNothing
     EXPECT_EQ(sentEvents(), before) << "closing sends nothing";
     EXPECT_EQ(std::count(before.begin(), before.end(), R"(corvane_onboarding_step {"step":1})"), 3)
         << "each window shown sent its first step";
+}
+
+TEST_F(OnboardingTest, NoStepSpeaksOfANotchOrAMenuBar) {
+    workspace.launch("mail");
+    for (int step = 1; step <= 3; ++step) {
+        OnboardingView view(
+            services(), [] {}, step);
+        view.show();
+        EXPECT_EQ(notchOrMenuBarTexts(view), QStringList()) << "step " << step;
+    }
 }
 
 TEST(NotchPreview, PicturesTheFirstInstalledBrowserChatAndMusicApps) {
