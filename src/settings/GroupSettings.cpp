@@ -192,6 +192,16 @@ public:
     }
 
 protected:
+    // A press below the rows leaves the chosen group chosen, as sidebars do; the view
+    // would clear the highlight and leave a group chosen that no row shows.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!indexAt(event->position().toPoint()).isValid()) {
+            event->accept();
+            return;
+        }
+        QListWidget::mousePressEvent(event);
+    }
+
     // However the view carries out the move, the order after the drop is what counts.
     void dropEvent(QDropEvent* event) override {
         QListWidget::dropEvent(event);
@@ -574,7 +584,19 @@ void GroupSettings::select(const std::optional<Uuid>& id) {
     if (id == m_selection)
         return;
     m_selection = id;
-    rebuildList();
+    // Only the highlight moves: rebuilding the rows under a press would end the drag it
+    // may be starting.
+    const auto rowOf = [](const QListWidgetItem* item) {
+        return item ? Uuid::parse(item->data(kIdRole).toString().toStdString()) : std::nullopt;
+    };
+    if (rowOf(m_list->currentItem()) != id) {
+        const QSignalBlocker blocker(m_list);
+        m_list->setCurrentItem(nullptr);
+        for (int i = 0; i < m_list->count(); ++i)
+            if (rowOf(m_list->item(i)) == id)
+                m_list->setCurrentItem(m_list->item(i));
+    }
+    m_delete->setEnabled(m_selection.has_value());
     showDetail();
 }
 

@@ -1,4 +1,5 @@
 #include "../model/DockModelFixture.h"
+#include "../support/WidgetTexts.h"
 #include "bar/DockStyle.h"
 #include "platform/OfflineServices.h"
 #include "platform/Platform.h"
@@ -383,6 +384,33 @@ TEST_F(SettingsTest, DraggingRowsReordersGroupsAndAppsThroughTheModel) {
               (std::vector<std::string>{"music", "mail", "chat", "not-installed"}));
 }
 
+// A drag starts on the row pressed, chosen or not: pressing keeps the rows it may drag.
+// A press below the rows keeps the chosen group chosen and shown, so "−" deletes what
+// the list shows.
+TEST_F(SettingsTest, PressingARowChoosesItWithoutRebuildingAndBelowTheRowsChangesNothing) {
+    start({group("Work"), group("Home"), group("Play")});
+    const auto tab = groups();
+    tab->resize(680, 520);
+    tab->show();
+    auto* list = child<QListWidget>(*tab, "groups");
+    ASSERT_EQ(list->currentRow(), 0);
+    QListWidgetItem* play = list->item(2);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(play).center());
+    EXPECT_EQ(list->item(2), play) << "the rows were made again under the press";
+    EXPECT_EQ(list->currentItem(), play);
+    EXPECT_TRUE(play->isSelected());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(play).center());
+    EXPECT_EQ(tab->nameField()->text(), "Play");
+
+    const QPoint below(list->viewport()->width() / 2, list->viewport()->height() - 4);
+    ASSERT_FALSE(list->indexAt(below).isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_TRUE(play->isSelected());
+    EXPECT_EQ(tab->nameField()->text(), "Play");
+    child<QAbstractButton>(*tab, "deleteGroup")->click();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Work", "Home"}));
+}
+
 TEST_F(SettingsTest, TheSymbolGridHighlightsOnlyTheGroupsOwnSymbol) {
     std::optional<std::string> chosen = "unset";
     const auto choose = [&](std::optional<std::string> symbol) { chosen = symbol; };
@@ -508,6 +536,31 @@ TEST_F(SettingsTest, TheWindowIsMadeOnceAndKeepsItsPlace) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), moved);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Groups"));
+}
+
+// No screen here has a notch or a menu bar: no setting speaks of them, and folding "on
+// notched screens", the same as never here, is shown as "Never".
+TEST_F(SettingsTest, NoTextSpeaksOfANotchOrAMenuBar) {
+    start({group("Work", {"mail"})});
+    style->setEdge(DockEdge::Top);
+    style->setMenuBarFold(MenuBarFold::WithNotch);
+    FakeHotKeyService hotKeys;
+    FakePanelWindows panels;
+    OfflinePointerMotion pointerMotion;
+    const Platform platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
+                            preferences, scheduler, log,           panels,  dock,    loginItem};
+    const Prompts prompts(catalog);
+    SettingsWindow settings({*model, *style, prompts, platform, {}});
+    settings.show();
+    for (int tab = 0; tab < settings.tabCount(); ++tab) {
+        settings.selectTab(tab);
+        EXPECT_EQ(notchOrMenuBarTexts(*settings.window()), QStringList()) << "tab " << tab;
+    }
+    auto* fold = child<QComboBox>(*settings.window(), "fold");
+    ASSERT_NE(fold, nullptr);
+    EXPECT_EQ(fold->currentText(), "Never");
+    EXPECT_EQ(fold->count(), 2);
+    EXPECT_EQ(style->menuBarFold(), MenuBarFold::WithNotch) << "showing it changes nothing stored";
 }
 
 } // namespace
