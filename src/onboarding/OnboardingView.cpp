@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -217,6 +218,18 @@ OnboardingView::OnboardingView(Services services, std::function<void()> close, i
         if (m_step == kStepCount)
             rebuild();
     });
+    // As in a dialog, whatever has the focus (nothing, after "Back" took its button away):
+    // Return presses the step's last button, Escape closes as the window's close button.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
+            if (m_defaultButton && m_defaultButton->isEnabled())
+                m_defaultButton->click();
+        });
+    }
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, [this] {
+        if (m_close)
+            m_close();
+    });
     rebuild();
 }
 
@@ -247,16 +260,6 @@ void OnboardingView::showEvent(QShowEvent* event) {
     m_appeared = true;
     loadRunningApps();
     capture(QStringLiteral("corvane_onboarding_step"), {{QStringLiteral("step"), m_step}});
-}
-
-void OnboardingView::keyPressEvent(QKeyEvent* event) {
-    // Return presses the step's last button, as in a dialog; a text field passes it on.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_defaultButton) {
-        if (m_defaultButton->isEnabled())
-            m_defaultButton->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void OnboardingView::loadRunningApps() {

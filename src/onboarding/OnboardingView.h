@@ -87,7 +87,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void capture(const QString& event, const QVariantMap& properties);

@@ -3,6 +3,7 @@
 #include "platform/ApplicationCatalog.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -79,8 +80,27 @@ AppPicker::AppPicker(const ApplicationCatalog& catalog, QWidget* parent)
             accept();
     });
 
+    // From the search the keyboard goes on to the list: Tab as the fields are laid out,
+    // and Down as in a search box with results under it.
+    setTabOrder(search, m_list);
+    setTabOrder(m_list, buttons);
+    search->installEventFilter(this);
+    m_search = search;
+
     search->setFocus();
     updateAddButton();
+}
+
+bool AppPicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && m_shown->rowCount() > 0) {
+        m_list->setFocus(Qt::TabFocusReason);
+        if (!m_list->currentIndex().isValid())
+            m_list->selectionModel()->setCurrentIndex(m_shown->index(0, 0),
+                                                      QItemSelectionModel::NoUpdate);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::vector<std::string> AppPicker::chosenIDs() const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class QListView;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -25,12 +26,16 @@ public:
     // The IDs of the selected applications the search still shows, in list order.
     std::vector<std::string> chosenIDs() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void updateAddButton();
 
     QStandardItemModel* m_apps;
     QSortFilterProxyModel* m_shown;
     QListView* m_list;
+    QLineEdit* m_search = nullptr;
     QPushButton* m_add;
 };
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +41,18 @@ std::optional<std::size_t> indexOf(const DockModel& model, const Uuid& id) {
         if (groups[i].id == id)
             return i;
     return std::nullopt;
+}
+
+// Icon buttons drawn as their icon alone: a border in the accent colour shows the
+// keyboard's place, kept transparent otherwise so the icon never moves.
+constexpr QSize kFocusBorder(2, 2);
+
+QString focusRingStyle(const QWidget& palette, int radius) {
+    return QStringLiteral("QToolButton { border: %1px solid transparent; border-radius: %2px; "
+                          "padding: 0; } QToolButton:focus { border-color: %3; }")
+        .arg(kFocusBorder.width())
+        .arg(radius)
+        .arg(SettingsForm::accent(palette).name());
 }
 
 // The platform's "nothing here yet": a large faint symbol, a title, a description.
@@ -94,10 +107,15 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         const QWidget* view = option.widget;
         const QColor accent = SettingsForm::accent(*view);
+        const QRectF pill = QRectF(option.rect).adjusted(6, 1, -6, -1);
         if (selected)
-            painter->fillPath(
-                BarPaint::continuousRoundedRect(QRectF(option.rect).adjusted(6, 1, -6, -1), 6),
-                accent);
+            painter->fillPath(BarPaint::continuousRoundedRect(pill, 6), accent);
+        // The keyboard's place in the list, on the chosen row or another.
+        if ((option.state & QStyle::State_HasFocus) && view->hasFocus()) {
+            painter->setPen(QPen(selected ? QColor(Qt::white) : accent, 1.5));
+            painter->drawPath(
+                BarPaint::continuousRoundedRect(pill.adjusted(1.5, 1.5, -1.5, -1.5), 5));
+        }
         const QColor text = selected ? Qt::white : view->palette().color(QPalette::WindowText);
         QRectF line = QRectF(option.rect).adjusted(14, 3, -14, -3);
         Symbol::paint(*painter, QRectF(line.left(), line.top(), 20, line.height()),
@@ -162,6 +180,12 @@ public:
             Qt::AlignLeft | Qt::AlignTop, index.data(kCaptionRole).toString());
         Symbol::paint(*painter, removeRect(row), "minus.circle", SettingsForm::secondary(*view),
                       15);
+        if ((option.state & QStyle::State_HasFocus) && view->hasFocus()) {
+            painter->setPen(QPen(SettingsForm::accent(*view), 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(
+                BarPaint::continuousRoundedRect(QRectF(row).adjusted(3, 2, -3, -2), 6));
+        }
         painter->restore();
     }
 
@@ -191,7 +215,19 @@ public:
         connect(model(), &QAbstractItemModel::rowsMoved, this, &ReorderList::reportOrder);
     }
 
+    // What Delete or Backspace does to the current row: given its key.
+    void onRemoveKey(std::function<void(const QString&)> remove) { m_remove = std::move(remove); }
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && m_remove &&
+            currentItem()) {
+            m_remove(currentItem()->data(kIdRole).toString());
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+
     // A press below the rows leaves the chosen group chosen, as sidebars do; the view
     // would clear the highlight and leave a group chosen that no row shows.
     void mousePressEvent(QMouseEvent* event) override {
@@ -228,6 +264,7 @@ private:
     }
 
     std::function<void(const QStringList&)> m_moved;
+    std::function<void(const QString&)> m_remove;
     bool m_reportPending = false;
 };
 
@@ -275,8 +312,8 @@ SymbolGrid::SymbolGrid(const std::optional<std::string>& selected, const std::st
         button->setIcon(QIcon(SettingsForm::symbolTile(
             symbol, 36, 8, isSelected ? accent : cellFill,
             isSelected ? QColor(Qt::white) : palette().color(QPalette::WindowText), 16)));
-        button->setIconSize(QSize(36, 36));
-        button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+        button->setIconSize(QSize(36, 36) - 2 * kFocusBorder);
+        button->setStyleSheet(focusRingStyle(*this, 10));
         connect(button, &QToolButton::clicked, this, [choose, symbol] { choose(symbol); });
         grid->addWidget(button, cell / 6, cell % 6);
         ++cell;
@@ -314,10 +351,10 @@ public:
         m_symbolButton = new QToolButton;
         m_symbolButton->setObjectName(QStringLiteral("groupIcon"));
         m_symbolButton->setFixedSize(48, 48);
-        m_symbolButton->setIconSize(QSize(48, 48));
+        m_symbolButton->setIconSize(QSize(48, 48) - 2 * kFocusBorder);
         m_symbolButton->setToolTip(QStringLiteral("Change icon"));
         m_symbolButton->setAccessibleName(QStringLiteral("Group icon"));
-        m_symbolButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+        m_symbolButton->setStyleSheet(focusRingStyle(*this, 13));
         connect(m_symbolButton, &QToolButton::clicked, this, &GroupDetail::pickSymbol);
         header->addWidget(m_symbolButton);
 
@@ -362,6 +399,7 @@ public:
         m_apps->setObjectName(QStringLiteral("apps"));
         m_apps->setItemDelegate(
             new AppRowDelegate([this](const QString& id) { removeApp(id); }, m_apps));
+        m_apps->onRemoveKey([this](const QString& id) { removeApp(id); });
         m_apps->setFrameShape(QFrame::NoFrame);
         m_apps->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
         m_content->addWidget(m_apps);
@@ -489,7 +527,7 @@ private:
     QLabel* m_summary = nullptr;
     QStackedWidget* m_content = nullptr;
     QWidget* m_empty = nullptr;
-    QListWidget* m_apps = nullptr;
+    ReorderList* m_apps = nullptr;
     QLabel* m_hint = nullptr;
 };
 
@@ -510,7 +548,9 @@ GroupSettings::GroupSettings(DockModel& model, GroupQuestions questions, QWidget
     auto* sideColumn = new QVBoxLayout(sidebar);
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(0);
-    m_list = new ReorderList([this](const QStringList&) { groupsDragged(); });
+    auto* list = new ReorderList([this](const QStringList&) { groupsDragged(); });
+    list->onRemoveKey([this](const QString&) { deleteSelected(); });
+    m_list = list;
     m_list->setObjectName(QStringLiteral("groups"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setItemDelegate(new GroupRowDelegate(m_list));

@@ -25,7 +25,7 @@ public:
         , m_style(style) {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::StrongFocus);
         setText(shortTitle(edge));
         setAccessibleName(shortTitle(edge));
         connect(this, &QAbstractButton::clicked, this, [this] {
@@ -39,7 +39,7 @@ public:
         const QFontMetrics metrics(SettingsForm::font(11, QFont::DemiBold));
         return QSize(int(kThumbnail.width() + 2 * kThumbnailPadding),
                      int(kThumbnail.height() + 2 * kThumbnailPadding + kLabelGap) +
-                         metrics.height());
+                         metrics.height() + 2);
     }
 
 protected:
@@ -66,9 +66,17 @@ protected:
         painter.setFont(SettingsForm::font(11, selected ? QFont::DemiBold : QFont::Normal));
         painter.setPen(selected ? palette().color(QPalette::WindowText)
                                 : SettingsForm::secondary(*this));
-        painter.drawText(
-            QRectF(0, frame.bottom() + kLabelGap, width(), height() - frame.bottom() - kLabelGap),
-            Qt::AlignHCenter | Qt::AlignTop, text());
+        const QRectF label(0, frame.bottom() + kLabelGap, width(),
+                           height() - frame.bottom() - kLabelGap);
+        painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, text());
+        // The keyboard's place: a ring round the title, apart from the choice's outline.
+        if (hasFocus()) {
+            const QRectF title =
+                painter.boundingRect(label, Qt::AlignHCenter | Qt::AlignTop, text());
+            painter.setPen(QPen(SettingsForm::accent(*this), 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(title.adjusted(-6, -1, 6, 1), 4, 4);
+        }
     }
 
 private:

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -31,6 +32,8 @@ public:
     explicit TabPage(QWidget* tab) {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
+        // The keyboard goes to the controls; the page scrolls to the one it reaches.
+        setFocusPolicy(Qt::NoFocus);
         setWidget(tab);
     }
 
@@ -79,10 +82,13 @@ QToolButton* tabButton(const QString& title, const char* symbol, QWidget& window
     button->setIcon(icon);
     button->setIconSize(Symbol::size(18).toSize());
     button->setAccessibleDescription(title);
-    // The chosen tab is told by its tint, not by a box around it.
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px 10px; }"
-                                         "QToolButton:checked { color: %1; }")
-                              .arg(SettingsForm::accent(window).name()));
+    // The chosen tab is told by its tint, not by a box around it; a box shows where the
+    // keyboard is.
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 6px; "
+                       "padding: 3px 9px; } QToolButton:checked { color: %1; } "
+                       "QToolButton:focus { border-color: %1; }")
+            .arg(SettingsForm::accent(window).name()));
     return button;
 }
 
@@ -143,6 +149,19 @@ void SettingsWindow::makeWindowIfNeeded() {
     toolbar->addStretch(1);
     QObject::connect(m_tabButtons, &QButtonGroup::idClicked, &window,
                      [this](int index) { selectTab(index); });
+    // The keys tabbed windows share; the last tab wraps round to the first.
+    const auto step = [this](int by) {
+        const int count = m_tabs->count();
+        selectTab((m_tabs->currentIndex() + by + count) % count);
+    };
+    for (const auto& [keys, by] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                   {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                   {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                                   {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+        auto* shortcut = new QShortcut(keys, &window);
+        QObject::connect(shortcut, &QShortcut::activated, &window, [step, by] { step(by); });
+    }
     selectTab(0);
     window.setFixedSize(window.sizeHint());
 }

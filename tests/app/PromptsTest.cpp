@@ -276,6 +276,28 @@ TEST_F(AppPickerTest, AppsTheSearchHidesAreNotChosen) {
     EXPECT_FALSE(button(picker, "Add")->isEnabled());
 }
 
+// The search leads on to the list (Down, or Tab), where arrows and Space choose and
+// Return adds.
+TEST_F(AppPickerTest, TheKeyboardAloneSearchesChoosesAndAdds) {
+    answerNextPrompt([](QDialog& dialog) {
+        QTest::keyClicks(keyTarget(dialog), "te");
+        QTest::keyClick(keyTarget(dialog), Qt::Key_Down);
+        EXPECT_EQ(keyTarget(dialog), &list(dialog));
+        EXPECT_FALSE(button(dialog, "Add")->isEnabled()) << "entering the list chooses nothing";
+        QTest::keyClick(keyTarget(dialog), Qt::Key_Down);
+        QTest::keyClick(keyTarget(dialog), Qt::Key_Space);
+        QTest::keyClick(keyTarget(dialog), Qt::Key_Return);
+    });
+    EXPECT_EQ(Prompts(catalog).pickApps(), std::vector<std::string>{"org.gnome.TextEditor"});
+
+    answerNextPrompt([](QDialog& dialog) {
+        QTest::keyClick(keyTarget(dialog), Qt::Key_Tab);
+        EXPECT_EQ(keyTarget(dialog), &list(dialog));
+        QTest::keyClick(keyTarget(dialog), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(Prompts(catalog).pickApps().empty());
+}
+
 // ---- all prompts ----
 
 TEST_F(AppPickerTest, EveryPromptStaysAboveOtherWindows) {

@@ -18,7 +18,7 @@ TEST(DockEdge, EveryCaseHasItsOwnRawValueAndTitle) {
         {DockEdge::Bottom, "bottom", "Bottom", false},
         {DockEdge::Left, "left", "Left", true},
         {DockEdge::Right, "right", "Right", true},
-        {DockEdge::Top, "top", "Menu Bar", false},
+        {DockEdge::Top, "top", "Top", false},
     };
     ASSERT_EQ(allDockEdges.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {

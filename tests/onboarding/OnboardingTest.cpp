@@ -8,6 +8,7 @@
 #include "onboarding/ShortcutCard.h"
 #include "platform/fake/FakeDesktop.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,10 +38,12 @@ protected:
                 "corvane", [this] { return takenShortcuts; }};
     }
 
-    // A view as a new onboarding window shows it.
+    // A view as a new onboarding window shows it, the window the keyboard types into.
     std::unique_ptr<OnboardingView> showView() {
         auto view = std::make_unique<OnboardingView>(services(), [this] { ++closed; });
         view->show();
+        QApplication::setActiveWindow(view.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
         return view;
     }
 
@@ -430,6 +433,62 @@ TEST_F(OnboardingTest, TheWindowStartsAfreshEachTimeAndItsCloseButtonDoesNothing
     EXPECT_EQ(sentEvents(), before) << "closing sends nothing";
     EXPECT_EQ(std::count(before.begin(), before.end(), R"(corvane_onboarding_step {"step":1})"), 3)
         << "each window shown sent its first step";
+}
+
+// Keyboard alone, as a user without a mouse goes: Return presses each step's last button
+// whatever had the focus (even none, after "Back" took its button away), Tab reaches
+// every control, Space ticks, Escape closes like the window's close button.
+TEST_F(OnboardingTest, TheKeyboardAloneGoesThroughEveryStepAndEscapeCloses) {
+    workspace.launch("mail");
+    workspace.launch("chat");
+    OnboardingWindow onboarding(services());
+    onboarding.show();
+    QWidget* window = onboarding.window();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto key = [window](int pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == window ? focused : window, Qt::Key(pressed),
+                        modifiers);
+    };
+    // Tab until `reached` holds the focus; false after a whole round without it.
+    const auto tabTo = [&](const std::function<bool(QWidget*)>& reached) {
+        for (int presses = 0; presses < 40; ++presses) {
+            key(Qt::Key_Tab);
+            if (QApplication::focusWidget() && reached(QApplication::focusWidget()))
+                return true;
+        }
+        return false;
+    };
+    const auto isButton = [](const char* text) {
+        return [text](QWidget* widget) {
+            const auto* button = qobject_cast<QPushButton*>(widget);
+            return button && button->text() == QLatin1String(text);
+        };
+    };
+
+    key(Qt::Key_Return);
+    OnboardingView* view = onboarding.view();
+    ASSERT_EQ(view->step(), 2);
+    ASSERT_TRUE(tabTo([](QWidget* widget) { return widget->objectName() == "firstName"; }));
+    QTest::keyClicks(QApplication::focusWidget(), "Desk");
+    ASSERT_TRUE(tabTo([](QWidget* widget) { return widget->objectName() == "work"; }));
+    key(Qt::Key_Space);
+    ASSERT_TRUE(tabTo(isButton("Back")));
+    key(Qt::Key_Space);
+    ASSERT_EQ(view->step(), 1);
+    key(Qt::Key_Return);
+    ASSERT_EQ(view->step(), 2);
+    key(Qt::Key_Return);
+    ASSERT_EQ(view->step(), 3);
+    ASSERT_FALSE(model->groups().empty());
+    EXPECT_EQ(model->groups()[0].name, "Desk") << "Tab into a field selects its text";
+    EXPECT_EQ(model->groups()[0].bundleIDs, std::vector<std::string>{"mail"});
+    EXPECT_TRUE(tabTo(isButton("Done"))) << "the last step's button takes the focus";
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(closed, 0) << "Escape is the close button, not Done";
 }
 
 TEST_F(OnboardingTest, NoStepSpeaksOfANotchOrAMenuBar) {

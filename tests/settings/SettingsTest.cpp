@@ -15,12 +15,15 @@
 #include "settings/SettingsWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <set>
 
 namespace corvane {
 namespace {
@@ -536,6 +539,94 @@ TEST_F(SettingsTest, TheWindowIsMadeOnceAndKeepsItsPlace) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->pos(), moved);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Groups"));
+}
+
+// Keyboard alone: Ctrl+Tab and Ctrl+PageDown go on to the next tab, with Shift or PageUp
+// back, round the ends. On each tab Tab reaches every control, and the control with the
+// focus looks different from itself without it.
+TEST_F(SettingsTest, TheKeyboardReachesEveryTabAndControlAndShowsWhereItIs) {
+    start({group("Work", {"mail", "chat"}), group("Home")});
+    FakeHotKeyService hotKeys;
+    FakePanelWindows panels;
+    OfflinePointerMotion pointerMotion;
+    const Platform platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
+                            preferences, scheduler, log,           panels,  dock,    loginItem};
+    const Prompts prompts(catalog);
+    SettingsWindow settings({*model, *style, prompts, platform, {}});
+    settings.show();
+    QWidget* window = settings.window();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto key = [window](int pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == window ? focused : window, Qt::Key(pressed),
+                        modifiers);
+    };
+
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* title;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, "Groups"},
+        {Qt::Key_PageDown, Qt::ControlModifier, "Permissions"},
+        {Qt::Key_Tab, Qt::ControlModifier, "General"},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "Permissions"},
+        {Qt::Key_PageUp, Qt::ControlModifier, "Groups"},
+        {Qt::Key_PageUp, Qt::ControlModifier, "General"},
+    };
+    for (const auto& step : steps) {
+        key(step.key, step.modifiers);
+        EXPECT_EQ(window->windowTitle(), step.title);
+    }
+
+    const std::vector<std::pair<QString, std::vector<const char*>>> controls{
+        {"General",
+         {"showBar", "fold", "compact", "names", "shortcuts", "openAtLogin", "shareUsage"}},
+        {"Groups", {"groups", "addGroup", "deleteGroup", "groupIcon", "groupName", "apps"}},
+        {"Permissions", {}},
+    };
+    for (int tab = 0; tab < settings.tabCount(); ++tab) {
+        const auto& [title, names] = controls.at(std::size_t(tab));
+        settings.selectTab(tab);
+        std::set<QWidget*> reached;
+        for (int presses = 0; presses < 60; ++presses) {
+            key(Qt::Key_Tab);
+            reached.insert(QApplication::focusWidget());
+        }
+        for (const char* name : names) {
+            QWidget* control = child(*window, name);
+            ASSERT_NE(control, nullptr) << name;
+            if (control->isVisibleTo(window)) {
+                EXPECT_TRUE(reached.count(control)) << title.toStdString() << ": " << name;
+            }
+        }
+        if (title == "General") {
+            int thumbnails = 0;
+            for (QWidget* widget : reached)
+                thumbnails += widget && widget->inherits("QAbstractButton") &&
+                              widget->accessibleName() == "Left";
+            EXPECT_EQ(thumbnails, 1) << "the Left thumbnail takes the focus";
+        }
+        for (QWidget* control : reached) {
+            if (!control || control == window)
+                continue;
+            control->setFocus(Qt::TabFocusReason);
+            const QImage focused = control->grab().toImage();
+            control->clearFocus();
+            EXPECT_NE(control->grab().toImage(), focused)
+                << title.toStdString() << ": " << control->metaObject()->className() << " "
+                << control->objectName().toStdString() << " "
+                << control->accessibleName().toStdString() << " shows no focus";
+        }
+    }
+    // Space on a thumbnail chooses its edge.
+    for (auto* thumbnail : window->findChildren<QAbstractButton*>())
+        if (thumbnail->accessibleName() == "Left") {
+            thumbnail->setFocus(Qt::TabFocusReason);
+            key(Qt::Key_Space);
+        }
+    EXPECT_EQ(style->edge(), DockEdge::Left);
 }
 
 // No screen here has a notch or a menu bar: no setting speaks of them, and folding "on
