@@ -58,6 +58,9 @@ DockPanel::DockPanel(BarRootView* rootView, PanelWindows::Level level, Place pla
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
+    // Never active, the bar would show no tooltips: Qt shows them only in active windows
+    // unless asked. At the top they are how a group's name is learnt.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     makeWindow();
 
     // Holds the panel weakly: nothing happens once it is gone.

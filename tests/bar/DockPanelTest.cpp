@@ -3,8 +3,11 @@
 #include "BarFixture.h"
 #include "bar/DockView.h"
 #include "bar/MenuBarHalf.h"
+#include "bar/TapTarget.h"
 #include "platform/fake/FakePanelWindows.h"
 
+#include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace corvane {
@@ -13,13 +16,13 @@ namespace {
 class DockPanels : public BarFixture {
 protected:
     // A panel whose placement callback records every size it is asked about and puts the
-    // panel at (100, 50).
-    std::unique_ptr<DockPanel> makePanel(BarRootView* view) {
+    // panel at `at`.
+    std::unique_ptr<DockPanel> makePanel(BarRootView* view, QPointF at = {100, 50}) {
         return std::make_unique<DockPanel>(
             view, PanelWindows::Level::Floating,
-            [this](const QSizeF& size) {
+            [this, at](const QSizeF& size) {
                 placed.push_back(size);
-                return QPointF(100, 50);
+                return at;
             },
             windows, screens);
     }
@@ -60,6 +63,50 @@ TEST_F(DockPanels, ReplacesOnceAfterTheLayoutPassWhenItsContentGrows) {
     settle();
     EXPECT_EQ(panel->frame().size(), placed.empty() ? panel->frame().size() : placed.back());
     EXPECT_EQ(panel->frame().topLeft(), QPointF(100, 50));
+}
+
+// The panels are never active, and still every pill and tile shows its tooltip when the
+// pointer rests on it, at the top and on an edge; a press (a click or a drag) hides it.
+TEST_F(DockPanels, EveryItemShowsItsTooltipThoughThePanelIsNeverActive) {
+    start({group("Work", {"mail", "chat"}), group("Home")});
+    workspace.launch("mail");
+    // The pointer comes to rest on the item, as a hand moves it there.
+    const auto hover = [](QWidget* item) {
+        QTest::mouseMove(item, item->rect().center() - QPoint(1, 1));
+        QTest::mouseMove(item, item->rect().center());
+        return QTest::qWaitFor(
+            [&] { return QToolTip::isVisible() && QToolTip::text() == item->toolTip(); });
+    };
+    // Pills, app icons and the add tile: whatever answers a click.
+    const auto items = [](const QWidget& view) { return children<TapTarget>(view); };
+    for (const DockEdge edge : {DockEdge::Top, DockEdge::Left}) {
+        style->setEdge(edge);
+        std::vector<std::unique_ptr<DockPanel>> panels;
+        if (edge == DockEdge::Top) {
+            panels.push_back(makePanel(new MenuBarHalf(MenuBarHalf::Side::Groups, *bar)));
+            panels.push_back(
+                makePanel(new MenuBarHalf(MenuBarHalf::Side::Apps, *bar), QPointF(400, 50)));
+        } else {
+            panels.push_back(makePanel(new DockView(*bar)));
+        }
+        std::size_t hovered = 0;
+        for (const auto& panel : panels) {
+            panel->orderFrontRegardless();
+            settle();
+            ASSERT_FALSE(panel->isActiveWindow());
+            for (TapTarget* item : items(*panel)) {
+                ASSERT_FALSE(item->toolTip().isEmpty());
+                EXPECT_TRUE(hover(item))
+                    << rawValue(edge).toStdString() << ": " << item->toolTip().toStdString();
+                ++hovered;
+            }
+        }
+        EXPECT_EQ(hovered, 4u) << "two pills and two apps";
+        TapTarget* last = items(*panels.back()).back();
+        QTest::mousePress(last, Qt::LeftButton, {}, last->rect().center());
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        QTest::mouseRelease(last, Qt::LeftButton, {}, last->rect().center());
+    }
 }
 
 TEST_F(DockPanels, AnEmptyHalfGetsAZeroSizeFrameAndNoWindow) {

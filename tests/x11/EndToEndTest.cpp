@@ -505,6 +505,58 @@ TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
         << refused.second.toStdString();
 }
 
+// The bar's panels never become active, and still a pill the pointer rests on shows its
+// tooltip, at the top and on an edge, and a press takes it away.
+TEST_F(EndToEnd, APillThePointerRestsOnShowsItsTooltip) {
+    const std::vector<QRect> halves = startWithHalves();
+    ASSERT_EQ(halves.size(), 2u);
+    const xcb_atom_t tooltipType = m_x->intern("_NET_WM_WINDOW_TYPE_TOOLTIP");
+    const auto tooltip = [&] {
+        for (const QString& window : unmanagedWindows()) {
+            const auto type =
+                m_x->cardinals(window.toUInt(), m_x->atoms().netWmWindowType, XCB_ATOM_ATOM);
+            if (!type.empty() && type.front() == tooltipType)
+                return frame(window.toUInt());
+        }
+        return QRect();
+    };
+    const auto restOn = [&](const QPoint& point) {
+        xdotool({QStringLiteral("mousemove"), QString::number(point.x() - 2),
+                 QString::number(point.y() - 2)});
+        xdotool(
+            {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    };
+    const auto near = [](const QRect& shown, const QPoint& pointer) {
+        return !shown.isNull() && shown.adjusted(-64, -64, 64, 64).contains(pointer);
+    };
+
+    const QPoint first(pillCentre(halves[0], 1), halves[0].center().y());
+    restOn(first);
+    QRect shown;
+    ASSERT_TRUE(waitFor([&] { return near(shown = tooltip(), first); }))
+        << "no tooltip by the pill at " << first.x() << ',' << first.y();
+    EXPECT_GE(shown.top(), halves[0].bottom()) << "the tooltip hides the bar";
+    spawn(QStringLiteral("import"),
+          {"-window", "root",
+           qEnvironmentVariable("CORVANE_X11_SESSION") + QLatin1String("/tooltip-top.png")});
+    m_clients.back()->waitForFinished(10000);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    EXPECT_TRUE(waitFor([&] { return tooltip().isNull(); })) << "a press keeps the tooltip";
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+
+    EXPECT_EQ(command({"--set", "edge=left"}).first, 0);
+    std::vector<QRect> bars;
+    ASSERT_TRUE(waitFor([&] {
+        bars = barFrames();
+        return bars.size() == 1 && bars[0].height() > bars[0].width();
+    }));
+    // The edge bar's first pill: below its top margin, in the middle of its width.
+    const QPoint pill(bars[0].center().x(), bars[0].top() + bars[0].width() / 2);
+    restOn(pill);
+    EXPECT_TRUE(waitFor([&] { return near(tooltip(), pill); }))
+        << "no tooltip by the pill at " << pill.x() << ',' << pill.y();
+}
+
 TEST_F(EndToEnd, PillsReorderByDraggingAndTakeApplicationsDroppedFromElsewhere) {
     const std::vector<QRect> halves = startWithHalves();
     ASSERT_EQ(halves.size(), 2u);
