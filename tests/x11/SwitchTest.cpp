@@ -318,8 +318,20 @@ TEST_F(Switching, TheFrontApplicationIsTheUsersLastChoice) {
     ASSERT_TRUE(waitFor([&] { return exactlyShown({m_one, m_two}, {m_three, m_four, m_five}); }));
     // Once the switch is over, what the user activates is their choice.
     ASSERT_TRUE(waitFor([&] { return !model().isSwitching(); }));
+    // The choice counts once the workspace has told it, which under load comes after the
+    // window manager has made it.
+    std::optional<qint64> activated;
+    QObject::connect(m_workspace.get(), &Workspace::applicationActivated, m_workspace.get(),
+                     [&](const RunningApp& app) { activated = app.pid; });
+    const auto pidOf = [&](xcb_window_t window) -> std::optional<qint64> {
+        for (const auto& each : m_workspace->report())
+            for (const auto& shown : each.windows)
+                if (shown.window == window)
+                    return each.app.pid;
+        return std::nullopt;
+    };
     userRestore(m_two[0]); // activates it
-    ASSERT_TRUE(waitFor([&] { return active() == m_two[0]; }));
+    ASSERT_TRUE(waitFor([&] { return active() == m_two[0] && activated == pidOf(m_two[0]); }));
     for (int round = 0; round < 3; ++round) {
         model().select(1);
         ASSERT_TRUE(waitFor([&] {
