@@ -202,11 +202,15 @@ void AppDelegate::createPanels() {
                                          [this] { showSettings(); });
     const ScreenService& screens = m_platform.screens;
     m_groupsHalf = std::make_unique<DockPanel>(
-        new MenuBarHalf(MenuBarHalf::Side::Groups, *m_bar), PanelWindows::Level::MenuBar,
+        new MenuBarHalf(MenuBarHalf::Side::Groups, *m_bar,
+                        [&screens] { return DockPlacement::groupsHalfRoom(screens); }),
+        PanelWindows::Level::MenuBar,
         [&screens](const QSizeF& size) { return DockPlacement::groupsHalf(screens, size); },
         m_platform.panels, screens);
     m_appsHalf = std::make_unique<DockPanel>(
-        new MenuBarHalf(MenuBarHalf::Side::Apps, *m_bar), PanelWindows::Level::MenuBar,
+        new MenuBarHalf(MenuBarHalf::Side::Apps, *m_bar,
+                        [&screens] { return DockPlacement::appsHalfRoom(screens); }),
+        PanelWindows::Level::MenuBar,
         [&screens](const QSizeF& size) { return DockPlacement::appsHalf(screens, size); },
         m_platform.panels, screens);
     m_menuBarHover = std::make_unique<MenuBarHover>(

@@ -53,4 +53,20 @@ QPointF appsHalf(const ScreenService& screens, const QSizeF& size) {
     return {menuBar.notchMaxX - overlap(menuBar), menuBar.top - size.height()};
 }
 
+qreal groupsHalfRoom(const ScreenService& screens) {
+    const auto all = screens.screens();
+    if (all.empty())
+        return 0;
+    const MenuBar::Geometry menuBar = MenuBar::geometry(screens);
+    return std::max<qreal>(0, menuBar.notchMinX + overlap(menuBar) - all.front().frame.left());
+}
+
+qreal appsHalfRoom(const ScreenService& screens) {
+    const auto all = screens.screens();
+    if (all.empty())
+        return 0;
+    const MenuBar::Geometry menuBar = MenuBar::geometry(screens);
+    return std::max<qreal>(0, all.front().frame.right() - (menuBar.notchMaxX - overlap(menuBar)));
+}
+
 } // namespace corvane::DockPlacement

@@ -23,6 +23,10 @@ qreal floatingRoom(const ScreenService& screens, DockEdge edge);
 // points (or half the notch) into it; without a notch they meet at the centre.
 QPointF groupsHalf(const ScreenService& screens, const QSizeF& size);
 QPointF appsHalf(const ScreenService& screens, const QSizeF& size);
+// The widest each half may be: from where it meets the other to the screen's side, so
+// the two never overlap nor leave the screen; 0 (no limit) without screens.
+qreal groupsHalfRoom(const ScreenService& screens);
+qreal appsHalfRoom(const ScreenService& screens);
 
 } // namespace DockPlacement
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include "bar/AppTile.h"
 #include "bar/BarContext.h"
 #include "bar/BarPaint.h"
+#include "bar/BarScroller.h"
 #include "bar/DockStyle.h"
 #include "bar/GroupPill.h"
 #include "model/DockModel.h"
@@ -12,12 +13,14 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane {
 
 namespace {
 
 constexpr int kItemSpacing = 4;
+constexpr qreal kThumbThickness = 2;
 // The halves reach under the notch by up to this much; their content keeps out of it.
 constexpr qreal kMaximumOverlap = 12;
 
@@ -46,9 +49,10 @@ private:
 
 } // namespace
 
-MenuBarHalf::MenuBarHalf(Side side, BarContext& bar, QWidget* parent)
+MenuBarHalf::MenuBarHalf(Side side, BarContext& bar, std::function<qreal()> room, QWidget* parent)
     : BarRootView(bar, parent)
-    , m_side(side) {
+    , m_side(side)
+    , m_room(std::move(room)) {
     // Folding and the menu bar's measures concern only the halves: the edge bar does not
     // rebuild while the pointer unfolds them.
     DockStyle& style = bar.style;
@@ -65,7 +69,9 @@ bool MenuBarHalf::isFolded() const {
 void MenuBarHalf::build(QWidget& content) {
     const DockStyle& style = bar().style;
     DockModel& model = bar().model;
-    QBoxLayout* row = barStack(content, false, kItemSpacing);
+    // The items go in a row of their own, which scrolls when wider than the room.
+    auto* items = new QWidget(&content);
+    QBoxLayout* row = barStack(*items, false, kItemSpacing);
     m_empty = false;
 
     if (isFolded()) {
@@ -73,9 +79,8 @@ void MenuBarHalf::build(QWidget& content) {
             m_empty = true;
         } else {
             const auto group = model.activeGroup();
-            auto* symbol =
-                new FoldedSymbol(group ? group->displaySymbol() : "square.grid.2x2",
-                                 style.groupSymbolSize(), style.menuBar().height, &content);
+            auto* symbol = new FoldedSymbol(group ? group->displaySymbol() : "square.grid.2x2",
+                                            style.groupSymbolSize(), style.menuBar().height, items);
             symbol->setAccessibleName(group ? QString::fromStdString(group->name)
                                             : QStringLiteral("Corvane"));
             addCentred(*row, symbol);
@@ -85,13 +90,13 @@ void MenuBarHalf::build(QWidget& content) {
         std::size_t position = 0;
         for (const AppGroup& group : model.groups())
             addCentred(*row, new GroupPill(bar(), group, GroupPill::shortcutFor(position++),
-                                           activeID == group.id, &content));
+                                           activeID == group.id, items));
     } else {
         const std::vector<DockApp> apps = model.activeApps();
         for (const DockApp& app : apps)
-            addCentred(*row, new AppTile(bar(), app, &content));
+            addCentred(*row, new AppTile(bar(), app, items));
         if (apps.empty())
-            addCentred(*row, new AddTile(bar(), &content));
+            addCentred(*row, new AddTile(bar(), items));
     }
 
     const MenuBar::Geometry menuBar = style.menuBar();
@@ -102,6 +107,32 @@ void MenuBarHalf::build(QWidget& content) {
         rootLayout().setContentsMargins(kSideMargin, 0, towardsNotch, 0);
     else
         rootLayout().setContentsMargins(towardsNotch, 0, kSideMargin, 0);
+
+    QBoxLayout* outer = barStack(content, false, 0);
+    const int natural = items->sizeHint().width();
+    const int room =
+        m_room ? static_cast<int>(std::floor(m_room())) - kSideMargin - towardsNotch : 0;
+    if (room <= 0 || natural <= room) {
+        m_offset = 0;
+        addCentred(*outer, items);
+        return;
+    }
+    // However narrow the screen, one item shows.
+    auto* scroller = new BarScroller(
+        items, false, std::max(room, std::min(natural, qRound(style.iconSize()))), &content);
+    scroller->setOffset(m_offset);
+    m_offset = scroller->offset();
+    scroller->onScroll = [this](int offset) {
+        m_offset = offset;
+        // The thumb is painted by the half.
+        update();
+    };
+    // The groups half keeps the active group's pill in view.
+    if (m_side == Side::Groups)
+        for (const GroupPill* pill : items->findChildren<GroupPill*>())
+            if (pill->isActive())
+                scroller->ensureVisible(*pill);
+    addCentred(*outer, scroller);
 }
 
 BarRootView::OnSwitch MenuBarHalf::onSwitch() const {
@@ -133,6 +164,20 @@ void MenuBarHalf::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(outline(), Qt::black);
+    // Under items that scroll, a thin line along the bottom edge; the bright part is in view.
+    for (const BarScroller* scroller : findChildren<BarScroller*>()) {
+        if (!scroller->isVisible())
+            continue;
+        const QRectF frame(scroller->mapTo(this, QPoint(0, 0)), scroller->size());
+        const QRectF track(frame.left(), height() - 2 - kThumbThickness, frame.width(),
+                           kThumbThickness);
+        const qreal half = kThumbThickness / 2;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BarPaint::white(0.12));
+        painter.drawRoundedRect(track, half, half);
+        painter.setBrush(BarPaint::white(0.55));
+        painter.drawRoundedRect(scroller->thumb(track), half, half);
+    }
 }
 
 } // namespace corvane

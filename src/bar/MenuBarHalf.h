@@ -2,6 +2,8 @@
 
 #include "bar/BarRootView.h"
 
+#include <functional>
+
 namespace corvane {
 
 // One half of the bar in the menu bar, hanging from the top edge beside the notch: the
@@ -15,7 +17,10 @@ public:
     static constexpr int kSideMargin = 8;
     static constexpr qreal kCornerRadius = 10;
 
-    MenuBarHalf(Side side, BarContext& bar, QWidget* parent = nullptr);
+    // `room` gives the widest the half may be (none when absent or 0): its items scroll
+    // in what is left of it after the margins.
+    MenuBarHalf(Side side, BarContext& bar, std::function<qreal()> room = {},
+                QWidget* parent = nullptr);
 
     Side side() const { return m_side; }
     bool isFolded() const;
@@ -29,7 +34,10 @@ protected:
 
 private:
     Side m_side;
+    std::function<qreal()> m_room;
     bool m_empty = false;
+    // Where the user scrolled each side's items, kept across rebuilds.
+    int m_offset = 0;
 };
 
 } // namespace corvane

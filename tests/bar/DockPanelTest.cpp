@@ -1,6 +1,8 @@
 #include "bar/DockPanel.h"
 
 #include "BarFixture.h"
+#include "bar/BarScroller.h"
+#include "bar/DockPlacement.h"
 #include "bar/DockView.h"
 #include "bar/MenuBarHalf.h"
 #include "bar/TapTarget.h"
@@ -8,6 +10,7 @@
 
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace corvane {
@@ -106,6 +109,64 @@ TEST_F(DockPanels, EveryItemShowsItsTooltipThoughThePanelIsNeverActive) {
         QTest::mousePress(last, Qt::LeftButton, {}, last->rect().center());
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
         QTest::mouseRelease(last, Qt::LeftButton, {}, last->rect().center());
+    }
+}
+
+// More apps and groups than half a screen holds: each half scrolls its items within its
+// half of the screen, and the two neither overlap nor leave it.
+TEST_F(DockPanels, CrowdedTopHalvesScrollInsideTheScreenWithoutOverlapping) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 31; ++i) {
+        many.push_back("app" + std::to_string(i));
+        catalog.install(many.back(), QString::fromStdString(many.back()));
+    }
+    std::vector<AppGroup> groups{group("Many", many)};
+    for (int i = 1; i < 40; ++i)
+        groups.push_back(group("Group " + std::to_string(i)));
+    // A 1280-point screen under a 32-point top panel: 26-point icons.
+    screens.setScreens({ScreenInfo{QRectF(0, 0, 1280, 800), QRectF(0, 0, 1280, 768)}});
+    start(groups);
+    for (const std::string& id : many)
+        workspace.launch(id);
+    style->setEdge(DockEdge::Top);
+    style->setMenuBarFold(MenuBarFold::Never);
+    const auto half = [this](MenuBarHalf::Side side) {
+        const bool left = side == MenuBarHalf::Side::Groups;
+        return std::make_unique<DockPanel>(
+            new MenuBarHalf(side, *bar,
+                            [this, left] {
+                                return left ? DockPlacement::groupsHalfRoom(screens)
+                                            : DockPlacement::appsHalfRoom(screens);
+                            }),
+            PanelWindows::Level::MenuBar,
+            [this, left](const QSizeF& size) {
+                return left ? DockPlacement::groupsHalf(screens, size)
+                            : DockPlacement::appsHalf(screens, size);
+            },
+            windows, screens);
+    };
+    const auto groupsHalf = half(MenuBarHalf::Side::Groups);
+    const auto appsHalf = half(MenuBarHalf::Side::Apps);
+    groupsHalf->orderFrontRegardless();
+    appsHalf->orderFrontRegardless();
+    settle();
+
+    const QRectF screen = screens.screens().front().frame;
+    const QRectF left = groupsHalf->frame(), right = appsHalf->frame();
+    EXPECT_GE(left.left(), screen.left());
+    EXPECT_LE(left.right(), right.left());
+    EXPECT_LE(right.right(), screen.right());
+    EXPECT_GT(right.width(), screen.width() / 3) << "the room is used";
+    for (const DockPanel* panel : {groupsHalf.get(), appsHalf.get()}) {
+        const auto scrollers = children<BarScroller>(*panel);
+        ASSERT_EQ(scrollers.size(), 1u);
+        BarScroller& items = *scrollers.front();
+        QWheelEvent wheel(QPointF(5, 5), items.mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, -120 * 100), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(&items, &wheel);
+        EXPECT_EQ(items.offset(), items.maximumOffset());
+        EXPECT_GT(items.maximumOffset(), 0);
     }
 }
 
