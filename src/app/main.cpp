@@ -6,6 +6,7 @@
 #include "app/InstanceService.h"
 #include "app/LinuxPlatform.h"
 #include "app/QuitOnSignals.h"
+#include "app/WindowBaseSize.h"
 #include "devrender/DevRender.h"
 #include "platform/SystemLog.h"
 
@@ -78,6 +79,8 @@ int main(int argc, char* argv[]) {
     }
     corvane::LinuxPlatform::chooseQtPlatform();
     const auto application = makeApplication(argc, argv);
+    corvane::WindowBaseSize baseSize;
+    application->installEventFilter(&baseSize);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(corvane::kOwnBundleID));

@@ -7,6 +7,7 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -176,6 +177,7 @@ void SettingsWindow::fitScreen() {
                                               : QSize(0, kTitleBarAllowance);
     const QSize room = screen->availableGeometry().size() - frame;
     m_window->setFixedSize(m_window->sizeHint().boundedTo(room));
+    qWarning() << "fit" << m_window->sizeHint() << room << frame << screen->availableGeometry();
 }
 
 void SettingsWindow::selectTab(int index) {
@@ -199,11 +201,12 @@ void SettingsWindow::show() {
         // Centred the first time only; afterwards it stays where the user moved it.
         m_placed = true;
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            // The frame, title bar included, is centred; moving a window places its frame.
             const QRect room = screen->availableGeometry();
-            QRect placed = m_window->rect();
+            QRect placed(QPoint(), m_window->size() + QSize(0, kTitleBarAllowance));
             placed.moveCenter(room.center());
-            // Never above the screen's top: the title bar is how the window moves.
-            m_window->move(placed.left(), std::max(placed.top(), room.top() + kTitleBarAllowance));
+            m_window->move(std::max(placed.left(), room.left()),
+                           std::max(placed.top(), room.top()));
         }
     }
     m_window->showNormal();

@@ -701,6 +701,39 @@ TEST_F(EndToEnd, TheSettingsWindowTurnsOpenAtLoginOnAndOff) {
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(entry); }));
 }
 
+// Scaled by half again on this 1280 × 800 screen, the settings window is taller than the
+// screen leaves room for: it fits the screen, and its General tab scrolls down to its last
+// button, which works.
+TEST_F(EndToEnd, TheSettingsWindowFitsAScaledScreenAndScrollsToItsLastButton) {
+    {
+        SettingsPreferencesStore store(m_environment.value("XDG_CONFIG_HOME") +
+                                       QLatin1String("/corvane/corvane.conf"));
+        store.setObject("developerMode", true);
+    }
+    m_environment.insert("QT_SCALE_FACTOR", "1.5");
+    ASSERT_EQ(startWithHalves().size(), 2u);
+    const auto click = openSettings();
+    const std::vector<xcb_window_t> settings = windowsNamed("General");
+    ASSERT_EQ(settings.size(), 1u);
+    const QRect placed = frame(settings[0]);
+    EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(placed))
+        << placed.x() << ',' << placed.y() << ' ' << placed.width() << " × " << placed.height();
+    const auto extents =
+        m_x->cardinals(settings[0], m_x->intern("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    const int titleBar = extents.size() == 4 ? int(extents[2]) : 0;
+    EXPECT_GE(placed.top(), titleBar) << "the title bar is on the screen";
+
+    const std::size_t prompts = windowsNamed("Corvane").size();
+    spawn(QStringLiteral("xdotool"), {"mousemove", "--window", m_settingsWindow, "300", "300",
+                                      "click", "--repeat", "20", "5"});
+    m_clients.back()->waitForFinished(5000);
+    waitFor([] { return false; }, 300);
+    // "Show Again…", the last row's button, at the bottom right of the scrolled form.
+    click(placed.width() - 144, placed.height() - 56);
+    EXPECT_TRUE(waitFor([&] { return windowsNamed("Corvane").size() == prompts + 1; }))
+        << "\"Show Again…\" asked nothing";
+}
+
 // At login Corvane may start before the panel holding the tray: its icon comes when a
 // tray does, and again after the tray restarts.
 TEST_F(EndToEnd, TheTrayIconComesWithATrayThatStartsLater) {
