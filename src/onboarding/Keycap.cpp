@@ -20,7 +20,7 @@ constexpr qreal kLabelPoints = 17;
 constexpr qreal kLabelMargin = 6;
 
 QFont labelFont() {
-    return SettingsForm::font(kLabelPoints, QFont::DemiBold);
+    return BarPaint::font(kLabelPoints, QFont::DemiBold);
 }
 
 } // namespace

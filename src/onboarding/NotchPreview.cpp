@@ -150,7 +150,7 @@ void NotchPreview::paintEvent(QPaintEvent*) {
     }
 
     // The caption pointing up at the bar.
-    const QFont captionFont = SettingsForm::font(kCaptionPoints, QFont::DemiBold);
+    const QFont captionFont = BarPaint::font(kCaptionPoints, QFont::DemiBold);
     const QSizeF arrow = Symbol::size(kArrowPoints);
     const QRectF arrowRect(QPointF(frame.center().x() - arrow.width() / 2, kCaptionTop), arrow);
     Symbol::paint(painter, arrowRect, "arrow.up", Qt::white, kArrowPoints, Symbol::Weight::Bold);

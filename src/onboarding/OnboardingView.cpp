@@ -66,11 +66,13 @@ QLabel* label(const QString& text, const QFont& font) {
 }
 
 QLabel* title(const QString& text, qreal points) {
-    return label(text, SettingsForm::font(points, QFont::Bold));
+    return label(text, BarPaint::font(points, QFont::Bold));
 }
 
 QLabel* secondaryText(const QString& text, qreal points, const QWidget& palette) {
     QLabel* result = SettingsForm::secondaryLabel(text, points, palette);
+    // The onboarding's window is of a fixed size, its text of the design's.
+    result->setFont(BarPaint::font(points, QFont::Normal));
     result->setTextFormat(Qt::PlainText);
     return result;
 }
@@ -336,7 +338,7 @@ QWidget* OnboardingView::tip(const QString& title, const QString& detail) {
     auto* stack = new QVBoxLayout(card);
     stack->setContentsMargins(14, 14, 14, 14);
     stack->setSpacing(4);
-    stack->addWidget(label(title, SettingsForm::font(kCallout, QFont::DemiBold)));
+    stack->addWidget(label(title, BarPaint::font(kCallout, QFont::DemiBold)));
     stack->addWidget(secondaryText(detail, kCallout, *card));
     return card;
 }
@@ -404,8 +406,7 @@ QWidget* OnboardingView::makeGroupsStep() {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 8, 12, 8);
-    auto* openApps =
-        label(QStringLiteral("Open apps"), SettingsForm::font(kCaption, QFont::DemiBold));
+    auto* openApps = label(QStringLiteral("Open apps"), BarPaint::font(kCaption, QFont::DemiBold));
     QPalette faded = openApps->palette();
     faded.setColor(QPalette::WindowText, SettingsForm::secondary(*content));
     openApps->setPalette(faded);
@@ -449,7 +450,7 @@ QWidget* OnboardingView::makeGroupsStep() {
         icon->setPixmap(app.icon.pixmap(QSize(kRowIcon, kRowIcon), 2.0));
         icon->setFixedSize(kRowIcon, kRowIcon);
         row->addWidget(icon);
-        row->addWidget(label(app.name, SettingsForm::font(kBody)));
+        row->addWidget(label(app.name, BarPaint::font(kBody, QFont::Normal)));
         row->addStretch();
         const auto tick = [this, i](const char* name, bool PickableApp::*column) {
             auto* check = new QCheckBox;
@@ -559,8 +560,8 @@ QWidget* OnboardingView::tryItStep() {
     auto* loginBox = new RoundedBox;
     auto* loginRow = new QHBoxLayout(loginBox);
     loginRow->setContentsMargins(12, 12, 12, 12);
-    loginRow->addWidget(
-        label(QStringLiteral("Open Corvane when you log in"), SettingsForm::font(kBody)));
+    loginRow->addWidget(label(QStringLiteral("Open Corvane when you log in"),
+                              BarPaint::font(kBody, QFont::Normal)));
     loginRow->addStretch();
     auto* toggle = new SettingsForm::Toggle;
     toggle->setObjectName(QStringLiteral("openAtLogin"));

@@ -61,7 +61,7 @@ public:
     ClampedText(const QString& text, int maxLines)
         : m_text(text)
         , m_maxLines(maxLines) {
-        setFont(SettingsForm::font(kCalloutPoints));
+        setFont(BarPaint::font(kCalloutPoints, QFont::Normal));
         setAccessibleName(text);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -134,7 +134,7 @@ ShortcutCard::ShortcutCard(const QString& key, const AppGroup& group, const QStr
         keys->addWidget(new TriedMark);
 
     auto* name = new QLabel(QString::fromStdString(group.name));
-    name->setFont(SettingsForm::font(kHeadlinePoints, QFont::DemiBold));
+    name->setFont(BarPaint::font(kHeadlinePoints, QFont::DemiBold));
     name->setTextFormat(Qt::PlainText);
 
     auto* stack = new QVBoxLayout(this);

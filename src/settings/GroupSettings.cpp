@@ -97,7 +97,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {kSidebarWidth - 16, 30};
+        return {kSidebarWidth - 16, qRound(30 * SettingsForm::textScale())};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -151,7 +151,7 @@ public:
     }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {300, 46};
+        return {300, qRound(46 * SettingsForm::textScale())};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -2,8 +2,12 @@
 
 #include "bar/BarPaint.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QFontInfo>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace corvane::SettingsForm {
 
@@ -49,8 +53,15 @@ QPixmap symbolTile(std::string_view symbol, qreal side, qreal radius, const QCol
     return QPixmap::fromImage(image);
 }
 
+qreal textScale() {
+    // The design's body text is 13 pixels, about the usual 10-point desktop font.
+    constexpr qreal kDesignBody = 13;
+    const qreal desktop = QFontInfo(QApplication::font()).pixelSize();
+    return std::clamp(desktop / kDesignBody, 1.0, 2.0);
+}
+
 QFont font(qreal points, QFont::Weight weight) {
-    return BarPaint::font(points, weight);
+    return BarPaint::font(points * textScale(), weight);
 }
 
 void Card::paintEvent(QPaintEvent*) {

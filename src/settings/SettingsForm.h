@@ -20,7 +20,11 @@ namespace corvane::SettingsForm {
 QColor secondary(const QWidget& widget);
 // The accent colour of selections and switches.
 QColor accent(const QWidget& widget);
-// The system font at `points` with the given weight.
+// How much larger than the design's the user's desktop text is: 1 at the usual sizes,
+// more with a larger desktop font (up to twice), never less.
+qreal textScale();
+// The system font at `points` with the given weight, grown by textScale(): the settings'
+// text and the rows holding it follow the desktop's font.
 QFont font(qreal points, QFont::Weight weight = QFont::Normal);
 
 // A wrapping label of `points` in the secondary colour: details, hints, notes.

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -627,6 +628,39 @@ TEST_F(SettingsTest, TheKeyboardReachesEveryTabAndControlAndShowsWhereItIs) {
             key(Qt::Key_Space);
         }
     EXPECT_EQ(style->edge(), DockEdge::Left);
+}
+
+// A desktop font half as large again as the usual one: the settings' rows, their details
+// and the group list grow with it, as the window's own titles and buttons do.
+TEST_F(SettingsTest, WithALargerDesktopFontTheRowsAndListsGrowWithIt) {
+    start({group("Work", {"mail", "chat"}), group("Home")});
+    struct Measures {
+        int detail, row, groupRow, appRow;
+    };
+    const auto measure = [this] {
+        const auto tab = general();
+        const auto* label = tab->findChild<SettingsForm::SettingLabel*>();
+        const auto* detail = label->findChildren<QLabel*>().back();
+        const auto lists = groups();
+        lists->show();
+        const auto rowHeight = [&](const char* name) {
+            const auto* list = child<QListWidget>(*lists, name);
+            return list->visualItemRect(list->item(0)).height();
+        };
+        return Measures{QFontInfo(detail->font()).pixelSize(), label->parentWidget()->height(),
+                        rowHeight("groups"), rowHeight("apps")};
+    };
+    const Measures usual = measure();
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPixelSize(20);
+    QApplication::setFont(larger);
+    const Measures grown = measure();
+    QApplication::setFont(before);
+    EXPECT_GE(grown.detail, usual.detail * 3 / 2);
+    EXPECT_GE(grown.row, usual.row * 5 / 4);
+    EXPECT_GE(grown.groupRow, usual.groupRow * 3 / 2);
+    EXPECT_GE(grown.appRow, usual.appRow * 3 / 2);
 }
 
 // No screen here has a notch or a menu bar: no setting speaks of them, and folding "on
