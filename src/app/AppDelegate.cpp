@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -100,6 +101,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
     createStatusItem();
     followStyle();
+    QCoreApplication::instance()->installEventFilter(this);
     // Last: nothing before needs the running applications, and the bar, drawn once its
     // panels are mapped and the event loop runs, marks them all the same. Read earlier,
     // they would put about 5 ms of the main thread before the panels go out.
@@ -127,7 +129,7 @@ void AppDelegate::createStatusItem() {
     m_statusMenu = std::make_unique<QMenu>();
     // Built afresh each time it opens, so it always shows the current groups.
     connect(m_statusMenu.get(), &QMenu::aboutToShow, this, &AppDelegate::updateStatusMenu);
-    m_statusItem = std::make_unique<QSystemTrayIcon>(StatusIcon::image(m_style->edge()));
+    m_statusItem = std::make_unique<QSystemTrayIcon>(trayIcon());
     m_statusItem->setToolTip(QStringLiteral("Corvane"));
     m_statusItem->setContextMenu(m_statusMenu.get());
     // A plain click opens the menu too, as the only thing the icon offers.
@@ -258,6 +260,20 @@ void AppDelegate::showPanels() {
     m_menuBarHover->update();
 }
 
+QIcon AppDelegate::trayIcon() const {
+    // The tray sits on the desktop's panel, drawn in the desktop theme's colours.
+    return StatusIcon::image(m_style->edge(),
+                             QGuiApplication::palette().color(QPalette::WindowText));
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // A light or dark desktop theme chosen while Corvane runs.
+    if (watched == QCoreApplication::instance() &&
+        event->type() == QEvent::ApplicationPaletteChange && m_statusItem)
+        m_statusItem->setIcon(trayIcon());
+    return QObject::eventFilter(watched, event);
+}
+
 void AppDelegate::followStyle() {
     // Changes arrive after they are stored; the shell's reaction still runs as a task of
     // its own, so a setter never re-enters the panels or the shortcut registry.
@@ -266,7 +282,7 @@ void AppDelegate::followStyle() {
             showPanels();
             applyShortcuts();
             if (m_statusItem)
-                m_statusItem->setIcon(StatusIcon::image(m_style->edge()));
+                m_statusItem->setIcon(trayIcon());
         });
     };
     connect(m_style.get(), &DockStyle::edgeChanged, this, react);

@@ -5,6 +5,7 @@
 #include "prompts/Prompts.h"
 #include "settings/PermissionSettings.h"
 
+#include <QIcon>
 #include <QObject>
 
 #include <memory>
@@ -53,7 +54,11 @@ public:
     SettingsWindow& settings() { return *m_settings; }
     OnboardingWindow& onboarding() { return *m_onboarding; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QIcon trayIcon() const;
     void createStatusItem();
     void updateStatusMenu();
     void newGroup();

@@ -418,7 +418,9 @@ QWidget* OnboardingView::makeGroupsStep() {
         field->setObjectName(QLatin1String(name));
         field->setPlaceholderText(placeholder);
         field->setAccessibleName(accessible);
-        field->setFixedWidth(kNameColumn);
+        // A little narrower than its column, so the two fields' borders stand apart.
+        field->setFixedWidth(kNameColumn - 6);
+        field->setStyleSheet(SettingsForm::fieldStyle(*field));
         return field;
     };
     QLineEdit* first = nameField("firstName", QStringLiteral("Group 1"),
@@ -433,8 +435,8 @@ QWidget* OnboardingView::makeGroupsStep() {
         m_secondName = text;
         updateNames();
     });
-    header->addWidget(first);
-    header->addWidget(second);
+    header->addWidget(nameColumn(first));
+    header->addWidget(nameColumn(second));
     boxStack->addLayout(header);
     boxStack->addWidget(divider());
 
@@ -453,7 +455,7 @@ QWidget* OnboardingView::makeGroupsStep() {
         row->addWidget(label(app.name, BarPaint::font(kBody, QFont::Normal)));
         row->addStretch();
         const auto tick = [this, i](const char* name, bool PickableApp::*column) {
-            auto* check = new QCheckBox;
+            auto* check = new SettingsForm::Tick;
             check->setObjectName(QLatin1String(name));
             check->setChecked(m_apps[i].*column);
             connect(check, &QCheckBox::toggled, this,

@@ -101,8 +101,9 @@ void Toggle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(0, 0, 38, 22).translated(0, (height() - 22) / 2.0);
+    // Dark enough on a light ground, light enough on a dark one, to be seen as a switch.
     QColor off = palette().color(QPalette::WindowText);
-    off.setAlphaF(0.22f);
+    off.setAlphaF(0.45f);
     QColor fill = isChecked() ? accent(*this) : off;
     if (!isEnabled())
         fill.setAlphaF(fill.alphaF() * 0.5f);
@@ -118,6 +119,56 @@ void Toggle::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(accent(*this), 1.5));
         painter.drawRoundedRect(track.adjusted(-1.5, -1.5, 1.5, 1.5), 12.5, 12.5);
     }
+}
+
+Tick::Tick(QWidget* parent)
+    : QCheckBox(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize Tick::sizeHint() const {
+    const int side = qRound(18 * textScale());
+    return {side + 4, side + 4};
+}
+
+void Tick::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(width(), height()) - 4;
+    const QRectF box(QPointF((width() - side) / 2, (height() - side) / 2), QSizeF(side, side));
+    QColor ink = palette().color(QPalette::WindowText);
+    ink.setAlphaF(isEnabled() ? 0.6f : 0.3f);
+    if (isChecked()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(accent(*this));
+        painter.drawRoundedRect(box, 4, 4);
+        painter.setPen(QPen(Qt::white, side / 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        const QPointF tick[] = {box.topLeft() + QPointF(side * 0.24, side * 0.52),
+                                box.topLeft() + QPointF(side * 0.43, side * 0.7),
+                                box.topLeft() + QPointF(side * 0.76, side * 0.3)};
+        painter.drawPolyline(tick, 3);
+    } else {
+        painter.setPen(QPen(ink, 1.5));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(accent(*this), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(-1.5, -1.5, 1.5, 1.5), 5.5, 5.5);
+    }
+}
+
+QString fieldStyle(const QWidget& palette) {
+    QColor border = palette.palette().color(QPalette::WindowText);
+    border.setAlphaF(0.5f);
+    return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 5px; "
+                          "padding: 2px 5px; background: %2; color: %3; } "
+                          "QLineEdit:focus { border: 2px solid %4; padding: 1px 4px; }")
+        .arg(border.name(QColor::HexArgb), palette.palette().color(QPalette::Base).name(),
+             palette.palette().color(QPalette::Text).name(), accent(palette).name());
 }
 
 SettingLabel::SettingLabel(const QString& title, const QString& detail, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "symbols/Symbol.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QWidget>
@@ -45,6 +46,26 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// A checkbox drawn from the palette whatever the style: a rounded box outlined in the
+// text colour (readable on light and dark grounds alike), filled with the accent and
+// ticked when checked. Its label, if any, is for screen readers only.
+class Tick final : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit Tick(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& point) const override { return rect().contains(point); }
+};
+
+// A style sheet giving a text field a visible border in the palette's text colour, the
+// accent's when it has the focus: some styles draw field borders all but invisible on
+// dark themes.
+QString fieldStyle(const QWidget& palette);
 
 // A title, and below it a smaller detail text in the secondary colour.
 class SettingLabel final : public QWidget {

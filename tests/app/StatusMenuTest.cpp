@@ -114,8 +114,30 @@ TEST(StatusIcon, DrawsTheScreenWithTheNotchAndBothHalves) {
           Spot{"between notch and dots", 11.9, 6, false}}) {
         EXPECT_EQ(ink(spot.x, spot.y), spot.inked) << spot.what;
     }
-    for (const DockEdge edge : allDockEdges)
-        EXPECT_FALSE(StatusIcon::image(edge).isNull());
+}
+
+// The icon is drawn in the colour it is given, the desktop theme's text colour: white
+// on a dark panel, readable there as black is on a light one.
+TEST(StatusIcon, EveryEdgesIconIsDrawnInTheInkGiven) {
+    for (const DockEdge edge : allDockEdges) {
+        for (const QColor ink : {QColor(Qt::black), QColor(Qt::white)}) {
+            const QImage drawing = StatusIcon::image(edge, ink)
+                                       .pixmap(QSize(36, 36))
+                                       .toImage()
+                                       .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(drawing.isNull());
+            int inked = 0, other = 0;
+            for (int y = 0; y < drawing.height(); ++y)
+                for (int x = 0; x < drawing.width(); ++x) {
+                    const QRgb pixel = drawing.pixel(x, y);
+                    if (qAlpha(pixel) < 200)
+                        continue;
+                    (QColor(pixel).rgb() == ink.rgb() ? inked : other)++;
+                }
+            EXPECT_GT(inked, 20) << rawValue(edge).toStdString();
+            EXPECT_EQ(other, 0) << rawValue(edge).toStdString();
+        }
+    }
 }
 
 } // namespace

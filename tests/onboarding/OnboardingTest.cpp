@@ -1,5 +1,6 @@
 #include "../analytics/RecordingHttpServer.h"
 #include "../model/DockModelFixture.h"
+#include "../support/Contrast.h"
 #include "../support/WidgetTexts.h"
 #include "onboarding/Keycap.h"
 #include "onboarding/NotchPreview.h"
@@ -7,6 +8,7 @@
 #include "onboarding/OnboardingWindow.h"
 #include "onboarding/ShortcutCard.h"
 #include "platform/fake/FakeDesktop.h"
+#include "settings/SettingsForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -489,6 +491,35 @@ TEST_F(OnboardingTest, TheKeyboardAloneGoesThroughEveryStepAndEscapeCloses) {
     key(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(closed, 0) << "Escape is the close button, not Done";
+}
+
+// Under a light and a dark desktop palette, the ticks, the name fields and the login
+// switch stand out from their ground (3:1 at least, what controls need to be seen).
+TEST_F(OnboardingTest, EveryControlStandsOutUnderALightOrADarkPalette) {
+    workspace.launch("mail");
+    workspace.launch("chat");
+    const QPalette before = QApplication::palette();
+    for (const auto& [name, palette] :
+         {std::pair{"light", before}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        for (const int step : {2, 3}) {
+            OnboardingView view(
+                services(), [] {}, step);
+            view.show();
+            QList<QWidget*> controls;
+            for (QWidget* widget : view.findChildren<QWidget*>())
+                if (widget->isVisible() &&
+                    (widget->inherits("QCheckBox") || widget->inherits("QLineEdit") ||
+                     qobject_cast<SettingsForm::Toggle*>(widget)))
+                    controls << widget;
+            EXPECT_GE(controls.size(), step == 2 ? 6 : 1) << name;
+            for (QWidget* control : controls)
+                EXPECT_GE(rimContrast(*control), 3.0)
+                    << name << " step " << step << ": " << control->metaObject()->className() << ' '
+                    << control->objectName().toStdString();
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 TEST_F(OnboardingTest, NoStepSpeaksOfANotchOrAMenuBar) {

@@ -1,4 +1,5 @@
 #include "../model/DockModelFixture.h"
+#include "../support/Contrast.h"
 #include "../support/WidgetTexts.h"
 #include "bar/DockStyle.h"
 #include "platform/OfflineServices.h"
@@ -661,6 +662,40 @@ TEST_F(SettingsTest, WithALargerDesktopFontTheRowsAndListsGrowWithIt) {
     EXPECT_GE(grown.row, usual.row * 5 / 4);
     EXPECT_GE(grown.groupRow, usual.groupRow * 3 / 2);
     EXPECT_GE(grown.appRow, usual.appRow * 3 / 2);
+}
+
+// Under a light and a dark desktop palette every switch, thumbnail, choice and button of
+// the General tab stands out from its ground (3:1 at least).
+TEST_F(SettingsTest, EveryGeneralControlStandsOutUnderALightOrADarkPalette) {
+    start({group("Work", {"mail"})});
+    preferences.setObject("developerMode", true);
+    const QPalette before = QApplication::palette();
+    for (const auto& [name, palette] :
+         {std::pair{"light", before}, std::pair{"dark", darkPalette()}}) {
+        QApplication::setPalette(palette);
+        for (const DockEdge edge : {DockEdge::Top, DockEdge::Bottom}) {
+            style->setEdge(edge);
+            const auto tab = general();
+            tab->resize(680, 1000);
+            QList<QWidget*> controls;
+            for (QWidget* widget : tab->findChildren<QWidget*>())
+                if (widget->isVisible() &&
+                    (widget->inherits("QAbstractButton") || widget->inherits("QComboBox")))
+                    controls << widget;
+            EXPECT_GE(controls.size(), 10) << name;
+            // The switches and thumbnails are seen by their outline; a button or a choice
+            // of the style's own by its text.
+            for (QWidget* control : controls) {
+                const bool ownText =
+                    control->inherits("QPushButton") || control->inherits("QComboBox");
+                EXPECT_GE(rimContrast(*control, ownText ? control->width() : 4), 3.0)
+                    << name << ": " << control->metaObject()->className() << ' '
+                    << control->objectName().toStdString() << ' '
+                    << control->accessibleName().toStdString();
+            }
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 // No screen here has a notch or a menu bar: no setting speaks of them, and folding "on
