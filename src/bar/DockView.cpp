@@ -31,7 +31,9 @@ constexpr qreal kShadowOpacity = 0.35;
 
 // The bar's material: see-through where a compositor shows it (and blurs behind, where
 // it can), an opaque dark grey of the same look where none does.
-const QColor kMaterial = QColor::fromRgbF(0.14f, 0.14f, 0.16f, 0.62f);
+// See-through enough to feel the desktop under it, dark enough that the pills' white
+// text reads over a white window (4.5:1 for the dimmest of it), blurred behind or not.
+const QColor kMaterial = QColor::fromRgbF(0.14f, 0.14f, 0.16f, 0.86f);
 const QColor kSolidMaterial = QColor::fromRgbF(0.17f, 0.17f, 0.19f);
 
 class Separator final : public QWidget {

@@ -1,3 +1,4 @@
+#include "../support/Contrast.h"
 #include "BarFixture.h"
 #include "bar/AppTile.h"
 #include "bar/BarScroller.h"
@@ -281,6 +282,36 @@ TEST_F(BarViews, ASwitchRepaintsThePillsInPlaceAndShowsEachGroupsOwnApps) {
     const auto items = children<QWidget>(groups);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items.back()->accessibleName(), QStringLiteral("Play"));
+}
+
+// The edge bar over a white window and over a black one: the dimmest text on an
+// inactive pill (its shortcut, white at 72%) reads on it (4.5:1), see-through (as where a
+// compositor runs) or not.
+TEST_F(BarViews, TheEdgeBarsTextReadsOverAWhiteOrABlackWindow) {
+    start({group("Work", {"mail"}), group("Home")});
+    style->setEdge(DockEdge::Bottom);
+    for (const bool translucent : {true, false}) {
+        DockView view(*bar);
+        view.setTranslucent(translucent);
+        view.resize(view.sizeHint());
+        view.show();
+        settle();
+        const GroupPill* inactive = children<GroupPill>(view).back();
+        ASSERT_FALSE(inactive->isActive());
+        // Inside the pill, clear of its symbol and text: its fill over the bar.
+        const QPoint ground = inactive->mapTo(&view, QPoint(2, inactive->height() / 2));
+        for (const QColor window : {QColor(Qt::white), QColor(Qt::black)}) {
+            QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(window);
+            view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QColor under = image.pixelColor(ground);
+            const QColor text =
+                QColor::fromRgbF(0.72f + 0.28f * under.redF(), 0.72f + 0.28f * under.greenF(),
+                                 0.72f + 0.28f * under.blueF());
+            EXPECT_GE(contrast(text, under), 4.5) << (translucent ? "see-through" : "opaque")
+                                                  << " over " << window.name().toStdString();
+        }
+    }
 }
 
 TEST_F(BarViews, AnEdgeBarLongerThanTheScreenScrollsWithinIt) {
