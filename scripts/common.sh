@@ -21,6 +21,7 @@ CORVANE_TEST_PACKAGES=(
     xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common kwin-x11 mutter i3-wm
     kwin-wayland xwayland libwayland-dev plasma-wayland-protocols
     gnome-shell dbus-user-session libglib2.0-bin x11-utils libgl1-mesa-dri
+    at-spi2-core python3-pyatspi
     appstream man-db bash-completion dpkg-dev file debootstrap
 )
 

@@ -24,6 +24,8 @@ public:
         : m_edge(edge)
         , m_style(style) {
         setCheckable(true);
+        // One of four, as radio buttons are; screen readers say so.
+        setAutoExclusive(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setText(shortTitle(edge));

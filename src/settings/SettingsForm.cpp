@@ -210,9 +210,15 @@ QWidget* Section::addRow(QWidget* label, QWidget* control) {
     line->setContentsMargins(12, kRowPadding, 12, kRowPadding);
     line->setSpacing(16);
     line->addWidget(label, 1);
-    // A control is announced by its row's title.
-    if (const auto* setting = qobject_cast<SettingLabel*>(label); setting && control)
-        control->setAccessibleName(setting->title());
+    // A control is announced by its row's title: as its name when it has no text of its
+    // own, else as its description (screen readers here name a choice by its value).
+    if (const auto* setting = qobject_cast<SettingLabel*>(label); setting && control) {
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        if ((button && !button->text().isEmpty()) || control->inherits("QComboBox"))
+            control->setAccessibleDescription(setting->title());
+        else
+            control->setAccessibleName(setting->title());
+    }
     if (control)
         line->addWidget(control, 0, Qt::AlignVCenter);
     m_rows->addWidget(row);

@@ -5,6 +5,7 @@
 #include "symbols/AppIcon.h"
 #include "symbols/Symbol.h"
 
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QDebug>
@@ -64,9 +65,49 @@ bool askInFront(const QString& message, const QString& detail, const QString& bu
     return box.clickedButton() == yes;
 }
 
+// What screen readers hear of a tab button: a page tab, chosen or not, that a press
+// chooses (a checkable button would be heard as a check box).
+class TabAccessible final : public QAccessibleWidget {
+public:
+    explicit TabAccessible(QToolButton* button)
+        : QAccessibleWidget(button, QAccessible::PageTab) {}
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? button()->text() : QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction())
+            button()->click();
+    }
+
+private:
+    QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+const char* const kTabProperty = "corvaneSettingsTab";
+
+QAccessibleInterface* accessibleTab(const QString&, QObject* object) {
+    auto* button = qobject_cast<QToolButton*>(object);
+    return button && button->property(kTabProperty).toBool() ? new TabAccessible(button) : nullptr;
+}
+
 // A tab of the toolbar: its symbol over its title; the chosen one tinted.
 QToolButton* tabButton(const QString& title, const char* symbol, QWidget& window) {
+    // Qt keeps the factories for the process.
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleTab);
+        return true;
+    }();
+    Q_UNUSED(installed)
     auto* button = new QToolButton;
+    button->setProperty(kTabProperty, true);
     button->setText(title);
     button->setObjectName(title);
     button->setCheckable(true);
@@ -82,7 +123,6 @@ QToolButton* tabButton(const QString& title, const char* symbol, QWidget& window
                    QIcon::Normal, QIcon::On);
     button->setIcon(icon);
     button->setIconSize(Symbol::size(18).toSize());
-    button->setAccessibleDescription(title);
     // The chosen tab is told by its tint, not by a box around it; a box shows where the
     // keyboard is.
     button->setStyleSheet(

@@ -604,11 +604,13 @@ TEST_F(SettingsTest, TheKeyboardReachesEveryTabAndControlAndShowsWhereItIs) {
             }
         }
         if (title == "General") {
+            // The thumbnails are one choice, as radio buttons are: Tab reaches the chosen
+            // one, the arrows the others.
             int thumbnails = 0;
             for (QWidget* widget : reached)
-                thumbnails += widget && widget->inherits("QAbstractButton") &&
-                              widget->accessibleName() == "Left";
-            EXPECT_EQ(thumbnails, 1) << "the Left thumbnail takes the focus";
+                for (const DockEdge edge : allDockEdges)
+                    thumbnails += widget && widget->accessibleName() == shortTitle(edge);
+            EXPECT_EQ(thumbnails, 1) << "one stop for the four thumbnails";
         }
         for (QWidget* control : reached) {
             if (!control || control == window)
@@ -622,13 +624,17 @@ TEST_F(SettingsTest, TheKeyboardReachesEveryTabAndControlAndShowsWhereItIs) {
                 << control->accessibleName().toStdString() << " shows no focus";
         }
     }
-    // Space on a thumbnail chooses its edge.
+    // The arrows move the choice from one thumbnail to the next.
+    settings.selectTab(0);
+    const DockEdge chosen = style->edge();
     for (auto* thumbnail : window->findChildren<QAbstractButton*>())
-        if (thumbnail->accessibleName() == "Left") {
+        if (thumbnail->accessibleName() == shortTitle(chosen))
             thumbnail->setFocus(Qt::TabFocusReason);
-            key(Qt::Key_Space);
-        }
-    EXPECT_EQ(style->edge(), DockEdge::Left);
+    key(chosen == DockEdge::Bottom ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_NE(style->edge(), chosen);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->accessibleName(), shortTitle(style->edge()))
+        << "the focus goes with the choice: " << rawValue(style->edge()).toStdString();
 }
 
 // A desktop font half as large again as the usual one: the settings' rows, their details

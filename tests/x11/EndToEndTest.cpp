@@ -734,6 +734,99 @@ TEST_F(EndToEnd, TheSettingsWindowFitsAScaledScreenAndScrollsToItsLastButton) {
         << "\"Show Again…\" asked nothing";
 }
 
+// What a screen reader hears over AT-SPI: each pill as a button named by its group, with
+// its shortcut; each app by its name; every control of every settings tab by the words
+// beside it, the tabs as page tabs. Window managers have no say in it: read under one.
+TEST_F(EndToEnd, AScreenReaderHearsEveryPillTileAndControlByName) {
+    if (!qEnvironmentVariable("CORVANE_X11_SESSION").endsWith(QLatin1String("session-openbox")))
+        GTEST_SKIP() << "read under openbox only";
+    startSessionBus();
+    QProcess registry;
+    registry.setProcessEnvironment(m_environment);
+    registry.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                   {QStringLiteral("--launch-immediately")});
+    ASSERT_TRUE(registry.waitForStarted(5000));
+    m_environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    startCorvane();
+    // Lines of "role, name, description, labels, states" for what is on screen.
+    const auto heard = [this] {
+        QProcess reader;
+        reader.setProcessEnvironment(m_environment);
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(ATSPI_TREE_SCRIPT), QStringLiteral("corvane")});
+        reader.waitForFinished(20000);
+        QList<QStringList> lines;
+        for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split('\n'))
+            if (!line.isEmpty())
+                lines << line.split('\t');
+        return lines;
+    };
+    const auto has = [](const QList<QStringList>& lines, const QString& role, const QString& name,
+                        const QString& described = {}) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QStringList& line) {
+            return line.size() >= 3 && line[0] == role && line[1] == name &&
+                   line[2].contains(described);
+        });
+    };
+    const auto dump = [](const QList<QStringList>& lines) {
+        std::string text;
+        for (const QStringList& line : lines)
+            text += line.join(QLatin1String(" | ")).toStdString() + '\n';
+        return text;
+    };
+    // Every control on screen has a name to say.
+    const auto unnamed = [](const QList<QStringList>& lines) {
+        int count = 0;
+        for (const QStringList& line : lines)
+            count += line.size() >= 2 && line[1].isEmpty() &&
+                     QStringList{"push button", "check box", "radio button", "combo box",
+                                 "page tab",    "list item", "text"}
+                         .contains(line[0]);
+        return count;
+    };
+
+    QList<QStringList> bar;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            bar = heard();
+            return has(bar, "push button", "Second", "Alt+2");
+        },
+        20000))
+        << dump(bar);
+    EXPECT_TRUE(has(bar, "push button", "First", "Alt+1")) << dump(bar);
+    EXPECT_TRUE(has(bar, "push button", "One")) << dump(bar);
+
+    openSettings();
+    for (const char* tab : {"General", "Groups", "Permissions"}) {
+        QList<QStringList> settings;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                settings = heard();
+                return std::any_of(settings.begin(), settings.end(), [&](const QStringList& line) {
+                    return line.size() >= 5 && line[0] == "page tab" && line[1] == tab &&
+                           line[4].contains("selected");
+                });
+            },
+            20000))
+            << tab << '\n'
+            << dump(settings);
+        EXPECT_EQ(unnamed(settings), 0) << tab << '\n' << dump(settings);
+        if (QLatin1String(tab) == QLatin1String("General")) {
+            EXPECT_TRUE(has(settings, "check box", "Show the group bar")) << dump(settings);
+            EXPECT_TRUE(has(settings, "radio button", "Left")) << dump(settings);
+            EXPECT_TRUE(has(settings, "combo box", "Never", "Shrink until pointed at"))
+                << dump(settings);
+        } else if (QLatin1String(tab) == QLatin1String("Groups")) {
+            EXPECT_TRUE(has(settings, "list item", "Second")) << dump(settings);
+            EXPECT_TRUE(has(settings, "push button", "Delete group")) << dump(settings);
+            EXPECT_TRUE(has(settings, "text", "Group name")) << dump(settings);
+        }
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Next")});
+    }
+    registry.terminate();
+    registry.waitForFinished(5000);
+}
+
 // At login Corvane may start before the panel holding the tray: its icon comes when a
 // tray does, and again after the tray restarts.
 TEST_F(EndToEnd, TheTrayIconComesWithATrayThatStartsLater) {
@@ -769,7 +862,8 @@ TEST_F(EndToEnd, WithoutASessionBusASecondStartOnTheSameDisplayEnds) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(output.contains("already running on this display")) << output.toStdString();
     EXPECT_EQ(m_corvane->state(), QProcess::Running);
-    EXPECT_EQ(busDaemons(), before);
+    // No more than before: a bus of an earlier test may still be on its way out.
+    EXPECT_LE(busDaemons(), before);
 }
 
 // `corvane --apps` only looks, and a second start hands over without touching a window: a
