@@ -1,6 +1,7 @@
 #include "../analytics/RecordingHttpServer.h"
 #include "../model/DockModelFixture.h"
 #include "../support/Contrast.h"
+#include "../support/Keyboard.h"
 #include "../support/WidgetTexts.h"
 #include "onboarding/Keycap.h"
 #include "onboarding/NotchPreview.h"
@@ -44,8 +45,7 @@ protected:
     std::unique_ptr<OnboardingView> showView() {
         auto view = std::make_unique<OnboardingView>(services(), [this] { ++closed; });
         view->show();
-        QApplication::setActiveWindow(view.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        EXPECT_TRUE(activate(*view));
         return view;
     }
 
@@ -446,13 +446,8 @@ TEST_F(OnboardingTest, TheKeyboardAloneGoesThroughEveryStepAndEscapeCloses) {
     OnboardingWindow onboarding(services());
     onboarding.show();
     QWidget* window = onboarding.window();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    const auto key = [window](int pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && focused->window() == window ? focused : window, Qt::Key(pressed),
-                        modifiers);
-    };
+    ASSERT_TRUE(activate(*window));
+    const auto key = [window](int pressed) { pressKey(*window, pressed); };
     // Tab until `reached` holds the focus; false after a whole round without it.
     const auto tabTo = [&](const std::function<bool(QWidget*)>& reached) {
         for (int presses = 0; presses < 40; ++presses) {

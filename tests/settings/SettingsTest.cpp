@@ -1,5 +1,6 @@
 #include "../model/DockModelFixture.h"
 #include "../support/Contrast.h"
+#include "../support/Keyboard.h"
 #include "../support/WidgetTexts.h"
 #include "bar/DockStyle.h"
 #include "platform/OfflineServices.h"
@@ -70,6 +71,11 @@ protected:
         return std::make_unique<GroupSettings>(*model, questions);
     }
 
+    // The settings window over the fake desktop, not yet made.
+    SettingsWindow settingsWindow() {
+        return SettingsWindow({*model, *style, prompts, platform, {}});
+    }
+
     template <class T = QWidget>
     static T* child(const QWidget& view, const char* name) {
         return view.findChild<T*>(QLatin1String(name));
@@ -85,6 +91,12 @@ protected:
     FakeScreenService screens;
     FakeSystemDock dock;
     FakeLoginItem loginItem;
+    FakeHotKeyService hotKeys;
+    FakePanelWindows panels;
+    OfflinePointerMotion pointerMotion;
+    const Platform platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
+                            preferences, scheduler, log,           panels,  dock,    loginItem};
+    const Prompts prompts{catalog};
     std::unique_ptr<DockStyle> style;
     int onboardingShown = 0;
     bool agree = true;
@@ -515,14 +527,7 @@ TEST_F(SettingsTest, PermissionsRefreshOnlyWhileOnScreen) {
 
 TEST_F(SettingsTest, TheWindowIsMadeOnceAndKeepsItsPlace) {
     start({group("Work")});
-    FakeHotKeyService hotKeys;
-    FakePanelWindows panels;
-    OfflineSystemDock offlineDock;
-    OfflinePointerMotion pointerMotion;
-    const Platform platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
-                            preferences, scheduler, log,           panels,  dock,    loginItem};
-    const Prompts prompts(catalog);
-    SettingsWindow settings({*model, *style, prompts, platform, {}});
+    SettingsWindow settings = settingsWindow();
     EXPECT_EQ(settings.window(), nullptr);
     settings.show();
     QWidget* window = settings.window();
@@ -548,21 +553,12 @@ TEST_F(SettingsTest, TheWindowIsMadeOnceAndKeepsItsPlace) {
 // focus looks different from itself without it.
 TEST_F(SettingsTest, TheKeyboardReachesEveryTabAndControlAndShowsWhereItIs) {
     start({group("Work", {"mail", "chat"}), group("Home")});
-    FakeHotKeyService hotKeys;
-    FakePanelWindows panels;
-    OfflinePointerMotion pointerMotion;
-    const Platform platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
-                            preferences, scheduler, log,           panels,  dock,    loginItem};
-    const Prompts prompts(catalog);
-    SettingsWindow settings({*model, *style, prompts, platform, {}});
+    SettingsWindow settings = settingsWindow();
     settings.show();
     QWidget* window = settings.window();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(activate(*window));
     const auto key = [window](int pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && focused->window() == window ? focused : window, Qt::Key(pressed),
-                        modifiers);
+        pressKey(*window, pressed, modifiers);
     };
 
     const struct {
@@ -710,13 +706,7 @@ TEST_F(SettingsTest, NoTextSpeaksOfANotchOrAMenuBar) {
     start({group("Work", {"mail"})});
     style->setEdge(DockEdge::Top);
     style->setMenuBarFold(MenuBarFold::WithNotch);
-    FakeHotKeyService hotKeys;
-    FakePanelWindows panels;
-    OfflinePointerMotion pointerMotion;
-    const Platform platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
-                            preferences, scheduler, log,           panels,  dock,    loginItem};
-    const Prompts prompts(catalog);
-    SettingsWindow settings({*model, *style, prompts, platform, {}});
+    SettingsWindow settings = settingsWindow();
     settings.show();
     for (int tab = 0; tab < settings.tabCount(); ++tab) {
         settings.selectTab(tab);
