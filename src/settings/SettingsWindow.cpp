@@ -8,7 +8,6 @@
 #include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QDebug>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -217,7 +216,6 @@ void SettingsWindow::fitScreen() {
                                               : QSize(0, kTitleBarAllowance);
     const QSize room = screen->availableGeometry().size() - frame;
     m_window->setFixedSize(m_window->sizeHint().boundedTo(room));
-    qWarning() << "fit" << m_window->sizeHint() << room << frame << screen->availableGeometry();
 }
 
 void SettingsWindow::selectTab(int index) {
