@@ -667,8 +667,8 @@ TEST_F(SettingsTest, WithALargerDesktopFontTheRowsAndListsGrowWithIt) {
 }
 
 // Under a light and a dark desktop palette every switch, thumbnail, choice and button of
-// the General tab stands out from its ground (3:1 at least).
-TEST_F(SettingsTest, EveryGeneralControlStandsOutUnderALightOrADarkPalette) {
+// every tab stands out from its ground (3:1 at least).
+TEST_F(SettingsTest, EveryControlStandsOutUnderALightOrADarkPalette) {
     start({group("Work", {"mail"})});
     preferences.setObject("developerMode", true);
     const QPalette before = QApplication::palette();
@@ -677,23 +677,27 @@ TEST_F(SettingsTest, EveryGeneralControlStandsOutUnderALightOrADarkPalette) {
         QApplication::setPalette(palette);
         for (const DockEdge edge : {DockEdge::Top, DockEdge::Bottom}) {
             style->setEdge(edge);
-            const auto tab = general();
-            tab->resize(680, 1000);
-            QList<QWidget*> controls;
-            for (QWidget* widget : tab->findChildren<QWidget*>())
-                if (widget->isVisible() &&
-                    (widget->inherits("QAbstractButton") || widget->inherits("QComboBox")))
-                    controls << widget;
-            EXPECT_GE(controls.size(), 10) << name;
-            // The switches and thumbnails are seen by their outline; a button or a choice
-            // of the style's own by its text.
-            for (QWidget* control : controls) {
-                const bool ownText =
-                    control->inherits("QPushButton") || control->inherits("QComboBox");
-                EXPECT_GE(rimContrast(*control, ownText ? control->width() : 4), 3.0)
-                    << name << ": " << control->metaObject()->className() << ' '
-                    << control->objectName().toStdString() << ' '
-                    << control->accessibleName().toStdString();
+            SettingsWindow settings = settingsWindow();
+            settings.show();
+            for (int tab = 0; tab < settings.tabCount(); ++tab) {
+                settings.selectTab(tab);
+                QList<QWidget*> controls;
+                for (QWidget* widget : settings.window()->findChildren<QWidget*>())
+                    if (widget->isVisible() &&
+                        (widget->inherits("QAbstractButton") || widget->inherits("QComboBox")))
+                        controls << widget;
+                EXPECT_GE(controls.size(), 3) << name << " tab " << tab;
+                // Switches, ticks and thumbnails are seen by their outline; the style's
+                // buttons and choices, and icon buttons, by what they show inside.
+                for (QWidget* control : controls) {
+                    const bool inside = control->inherits("QPushButton") ||
+                                        control->inherits("QComboBox") ||
+                                        control->inherits("QToolButton");
+                    EXPECT_GE(rimContrast(*control, inside ? control->width() : 4), 3.0)
+                        << name << " tab " << tab << ": " << control->metaObject()->className()
+                        << ' ' << control->objectName().toStdString() << ' '
+                        << control->accessibleName().toStdString();
+                }
             }
         }
     }
