@@ -69,7 +69,7 @@ TEST_F(DockPanels, ReplacesOnceAfterTheLayoutPassWhenItsContentGrows) {
 }
 
 // The panels are never active, and still every pill and tile shows its tooltip when the
-// pointer rests on it, at the top and on an edge; a press (a click or a drag) hides it.
+// pointer rests on it, at the top and on every edge; a press (a click or a drag) hides it.
 TEST_F(DockPanels, EveryItemShowsItsTooltipThoughThePanelIsNeverActive) {
     start({group("Work", {"mail", "chat"}), group("Home")});
     workspace.launch("mail");
@@ -82,7 +82,7 @@ TEST_F(DockPanels, EveryItemShowsItsTooltipThoughThePanelIsNeverActive) {
     };
     // Pills, app icons and the add tile: whatever answers a click.
     const auto items = [](const QWidget& view) { return children<TapTarget>(view); };
-    for (const DockEdge edge : {DockEdge::Top, DockEdge::Left}) {
+    for (const DockEdge edge : {DockEdge::Top, DockEdge::Bottom, DockEdge::Left, DockEdge::Right}) {
         style->setEdge(edge);
         std::vector<std::unique_ptr<DockPanel>> panels;
         if (edge == DockEdge::Top) {
