@@ -1,8 +1,11 @@
 #include "bar/BarScroller.h"
 
+#include "bar/BarPaint.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QLayout>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -75,6 +78,15 @@ QRectF BarScroller::thumb(const QRectF& track) const {
         return {track.x(), track.y() + start * track.height(), track.width(),
                 share * track.height()};
     return {track.x() + start * track.width(), track.y(), share * track.width(), track.height()};
+}
+
+void BarScroller::paintThumb(QPainter& painter, const QRectF& track) const {
+    const qreal radius = std::min(track.width(), track.height()) / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(BarPaint::white(0.12));
+    painter.drawRoundedRect(track, radius, radius);
+    painter.setBrush(BarPaint::white(0.55));
+    painter.drawRoundedRect(thumb(track), radius, radius);
 }
 
 void BarScroller::wheelEvent(QWheelEvent* event) {

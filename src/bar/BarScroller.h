@@ -5,12 +5,14 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace corvane {
 
 // A window onto a row or column of the bar that is longer than the room the screen
 // leaves it. The wheel or a touchpad moves it along; so does a drag held near either
 // end, so an item can still be dropped anywhere in it. The thumb showing which part is
-// in view is painted by the bar, in its margin, from `thumb`.
+// in view is painted by the bar, where it chooses, with `paintThumb`.
 class BarScroller final : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     void ensureVisible(const QWidget& item);
     // The part of `track` (a line as long as the scroller) that stands for the view.
     QRectF thumb(const QRectF& track) const;
+    // Paints `track` faintly and the thumb on it brightly, as every bar shows it.
+    void paintThumb(QPainter& painter, const QRectF& track) const;
 
     // After every change of the offset.
     std::function<void(int offset)> onScroll;

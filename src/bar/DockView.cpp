@@ -278,11 +278,7 @@ void DockView::paintThumbs(QPainter& painter) {
                 QRectF(frame.left(), body.bottom() - middle - half, frame.width(), kThumbThickness);
             break;
         }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(BarPaint::white(0.12));
-        painter.drawRoundedRect(track, half, half);
-        painter.setBrush(BarPaint::white(0.55));
-        painter.drawRoundedRect(scroller->thumb(track), half, half);
+        scroller->paintThumb(painter, track);
     }
 }
 

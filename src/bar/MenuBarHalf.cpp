@@ -169,14 +169,8 @@ void MenuBarHalf::paintEvent(QPaintEvent*) {
         if (!scroller->isVisible())
             continue;
         const QRectF frame(scroller->mapTo(this, QPoint(0, 0)), scroller->size());
-        const QRectF track(frame.left(), height() - 2 - kThumbThickness, frame.width(),
-                           kThumbThickness);
-        const qreal half = kThumbThickness / 2;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(BarPaint::white(0.12));
-        painter.drawRoundedRect(track, half, half);
-        painter.setBrush(BarPaint::white(0.55));
-        painter.drawRoundedRect(scroller->thumb(track), half, half);
+        scroller->paintThumb(painter, QRectF(frame.left(), height() - 2 - kThumbThickness,
+                                             frame.width(), kThumbThickness));
     }
 }
 
