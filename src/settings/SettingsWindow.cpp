@@ -203,7 +203,6 @@ void SettingsWindow::makeWindowIfNeeded() {
         QObject::connect(shortcut, &QShortcut::activated, &window, [step, by] { step(by); });
     }
     selectTab(0);
-    window.setFixedSize(window.sizeHint());
 }
 
 void SettingsWindow::fitScreen() {
