@@ -10,4 +10,6 @@ corvane_build build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
 
 cd "$CORVANE_ROOT/build/test"
 export LSAN_OPTIONS="suppressions=$CORVANE_ROOT/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-exec ctest --output-on-failure --parallel "$(nproc)" "$@"
+# A test that hangs fails after five minutes, ten times the slowest one's usual time,
+# instead of holding up everything after it (the package build sets a longer time).
+exec ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

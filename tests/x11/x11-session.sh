@@ -20,6 +20,10 @@ command -v "$wm" >/dev/null || { echo "window manager $wm is not installed" >&2;
 
 # Each window manager with its own settings under DIR, never the user's.
 export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DATA_HOME=$dir/home/.local/share
+# No window manager here serves a screen reader: the GTK ones must not look for an
+# accessibility bus at start (over a session bus that, where dbus-x11 is installed, they
+# would launch through the very X server they may hold grabbed).
+export NO_AT_BRIDGE=1
 mkdir -p "$XDG_CONFIG_HOME"
 case $wm in
 openbox)
@@ -62,6 +66,25 @@ i3)
     command=("$wm") ;;
 esac
 
+# Runs an X client on the session's display, for at most a few seconds: a server that a
+# stuck client holds grabbed must fail the start, not hang it.
+on_display() { DISPLAY=$display timeout 5 "$@"; }
+
+# True once `check` succeeds, tried until `seconds` have passed.
+wait_until() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    while [ $SECONDS -lt $deadline ]; do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+announced() { on_display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+has_desktops() { on_display xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | grep -q '= [2-9]'; }
+
 # Starts Xvfb on a free display and the window manager on it; true once the window
 # manager has announced itself. (Now and then a server that just ended still holds its
 # display number for a moment: the caller tries again.)
@@ -72,8 +95,8 @@ start_session() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
     xvfb=$!
     exec 3>&-
-    for _ in $(seq 100); do [ -s "$dir/display.number" ] && break; sleep 0.05; done
-    [ -s "$dir/display.number" ] || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
+    wait_until 5 test -s "$dir/display.number" ||
+        { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
     display=":$(tr -d '[:space:]' < "$dir/display.number")"
 
     DISPLAY=$display setsid "${command[@]}" >"$dir/wm.log" 2>&1 &
@@ -81,11 +104,7 @@ start_session() {
     echo "$xvfb -$manager" > "$dir/pids"
     # The tests need a running window manager: wait until it has announced itself (on a
     # loaded machine that may take a while; a started one answers in well under a second).
-    for _ in $(seq 600); do
-        DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-            return 0
-        sleep 0.05
-    done
+    wait_until 30 announced && return 0
     kill -- $(cat "$dir/pids") 2>/dev/null || true
     return 1
 }
@@ -93,11 +112,9 @@ start_session() {
 start_session || start_session || { echo "$wm did not start" >&2; cat "$dir/wm.log" >&2; exit 1; }
 # Four desktops, whatever the window manager's default (i3 makes workspaces as they are
 # used, and has no fixed number).
-[ "$wm" = i3 ] || DISPLAY=$display wmctrl -n 4 || true
-for _ in $(seq 100); do
-    [ "$wm" = i3 ] && break
-    DISPLAY=$display xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | grep -q '= [2-9]' && break
-    sleep 0.05
-done
+if [ "$wm" != i3 ]; then
+    on_display wmctrl -n 4 || true
+    wait_until 5 has_desktops || true
+fi
 echo "$display" > "$dir/display"
 echo "X session on $display (Xvfb $xvfb, $wm $manager)"
