@@ -39,6 +39,7 @@ struct ShellWindow {
     bool focused = false;
     bool above = false;
     bool dock = false;
+    bool tooltip = false;
     QRect frame;
 };
 
@@ -69,51 +70,89 @@ protected:
     }
 
     void TearDown() override {
-        if (!m_keyboard.isEmpty())
-            callShell(m_keyboard, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
+        if (!m_remote.isEmpty())
+            callShell(m_remote, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
                       QStringLiteral("Stop"), {}, QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
         GnomeSession::TearDown();
     }
 
-    // Mutter's remote desktop session, for the keys.
-    void openKeyboard() {
+    // Mutter's remote desktop session: the test's keyboard and pointer.
+    void openRemoteDesktop() {
         const QString remote = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
         const QString session = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
-        if (m_keyboard.isEmpty()) {
+        if (m_remote.isEmpty()) {
             const QDBusMessage created =
                 callShell(QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), remote,
                           QStringLiteral("CreateSession"), {}, remote);
             ASSERT_NE(created.type(), QDBusMessage::ErrorMessage)
                 << created.errorMessage().toStdString();
-            m_keyboard = created.arguments().value(0).value<QDBusObjectPath>().path();
-            callShell(m_keyboard, session, QStringLiteral("Start"), {}, remote);
+            m_remote = created.arguments().value(0).value<QDBusObjectPath>().path();
+            callShell(m_remote, session, QStringLiteral("Start"), {}, remote);
         }
     }
 
     // Alt and a digit, pressed and let go as a keyboard would.
     void pressAlt(int digit) {
-        ASSERT_NO_FATAL_FAILURE(openKeyboard());
-        const QString remote = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
-        const QString session = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
         const uint digitKeysym = 0x30 + uint(digit);
         for (const auto& [keysym, down] : {std::pair{kAltKeysym, true},
                                            {digitKeysym, true},
                                            {digitKeysym, false},
-                                           {kAltKeysym, false}}) {
-            const QDBusMessage sent =
-                callShell(m_keyboard, session, QStringLiteral("NotifyKeyboardKeysym"),
-                          {keysym, down}, remote);
-            ASSERT_NE(sent.type(), QDBusMessage::ErrorMessage) << sent.errorMessage().toStdString();
-        }
+                                           {kAltKeysym, false}})
+            ASSERT_NO_FATAL_FAILURE(
+                remoteDesktop(QStringLiteral("NotifyKeyboardKeysym"), {keysym, down}));
     }
 
+    // Whether a press of Alt and the group's digit now runs a binding. The Shell takes a
+    // binding at once, but Mutter matches presses against a table it rebuilds a moment
+    // later: a press in between goes to the focused window.
     bool shortcutBound(int group) {
-        const QDBusMessage reply = callShell(
-            QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
-            QStringLiteral("Eval"),
-            {QStringLiteral("'switch-to-group-%1' in imports.ui.main.wm._allowedKeybindings")
-                 .arg(group)});
-        return reply.arguments().value(1).toString() == QLatin1String("true");
+        constexpr int kDigitOneKeycode = 10; // XKB's code of the 1 key; the digits follow
+        constexpr int kAltMask = 1 << 3;     // Mod1
+        const QDBusMessage reply =
+            callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
+                      QStringLiteral("Eval"),
+                      {QStringLiteral("global.display.get_keybinding_action(%1, %2)")
+                           .arg(kDigitOneKeycode + group - 1)
+                           .arg(kAltMask)});
+        return reply.arguments().value(0).toBool() &&
+               reply.arguments().value(1).toString().toInt() != 0;
+    }
+
+    // One input event through the remote desktop session.
+    void remoteDesktop(const QString& method, const QVariantList& arguments) {
+        ASSERT_NO_FATAL_FAILURE(openRemoteDesktop());
+        const QDBusMessage sent =
+            callShell(m_remote, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), method,
+                      arguments, QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
+        ASSERT_NE(sent.type(), QDBusMessage::ErrorMessage) << sent.errorMessage().toStdString();
+    }
+
+    // The pointer put at `point`, as a user's comes to rest there.
+    void restPointerOn(const QPoint& point) {
+        const QDBusMessage warped =
+            callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
+                      QStringLiteral("Eval"),
+                      {QStringLiteral("imports.gi.Clutter.get_default_backend().get_default_seat()"
+                                      ".warp_pointer(%1, %2)")
+                           .arg(point.x())
+                           .arg(point.y())});
+        ASSERT_TRUE(warped.arguments().value(0).toBool()) << describe();
+        // A warp moves no device: a nudge of the remote pointer tells the window under it.
+        for (const double dx : {1.0, -1.0})
+            ASSERT_NO_FATAL_FAILURE(
+                remoteDesktop(QStringLiteral("NotifyPointerMotionRelative"), {dx, 0.0}));
+    }
+
+    void pressLeftButton() {
+        constexpr int kLeftButton = 0x110; // BTN_LEFT
+        for (const bool down : {true, false})
+            ASSERT_NO_FATAL_FAILURE(
+                remoteDesktop(QStringLiteral("NotifyPointerButton"), {kLeftButton, down}));
+    }
+
+    bool tooltipShown() {
+        const auto all = shellWindows();
+        return std::any_of(all.begin(), all.end(), [](const ShellWindow& w) { return w.tooltip; });
     }
 
     std::vector<ShellWindow> shellWindows() {
@@ -123,7 +162,9 @@ protected:
             {QStringLiteral("global.get_window_actors().map(a => a.meta_window).map(w => ({"
                             "title: w.get_title(), wmClass: w.get_wm_class(), "
                             "minimised: w.minimized, focused: w.has_focus(), above: w.is_above(), "
-                            "dock: w.get_window_type() === 2, x: w.get_frame_rect().x, "
+                            "dock: w.get_window_type() === 2, "
+                            "tooltip: w.get_window_type() === imports.gi.Meta.WindowType.TOOLTIP, "
+                            "x: w.get_frame_rect().x, "
                             "y: w.get_frame_rect().y, width: w.get_frame_rect().width, "
                             "height: w.get_frame_rect().height}))")});
         std::vector<ShellWindow> windows;
@@ -136,6 +177,7 @@ protected:
             windows.push_back({facts.value("title").toString(), facts.value("wmClass").toString(),
                                facts.value("minimised").toBool(), facts.value("focused").toBool(),
                                facts.value("above").toBool(), facts.value("dock").toBool(),
+                               facts.value("tooltip").toBool(),
                                QRect(facts.value("x").toInt(), facts.value("y").toInt(),
                                      facts.value("width").toInt(), facts.value("height").toInt())});
         }
@@ -195,13 +237,13 @@ protected:
     }
 
     QProcessEnvironment m_environment;
-    QString m_keyboard;
+    QString m_remote;
 };
 
-TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
+TEST_F(GnomeEndToEnd, AltDigitKeysAndAClickOnAPillSwitchGroupsOfWaylandAppsUnderTheBar) {
     // Mutter adds the virtual keyboard on its input thread: opened this early, it is there
     // by the first press.
-    ASSERT_NO_FATAL_FAILURE(openKeyboard());
+    ASSERT_NO_FATAL_FAILURE(openRemoteDesktop());
     ASSERT_NE(spawn(kAlpha, 2), 0);
     ASSERT_NE(spawn(kBeta, 1, true), 0);
     ASSERT_TRUE(waitFor([&] {
@@ -211,8 +253,8 @@ TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
                }) == 3;
     })) << describe();
     startCorvane(m_environment);
-    // Corvane says it runs before the Shell has bound its keys: a press in between is the
-    // Shell's, not Corvane's.
+    // Corvane has bound its keys when it says it runs, but Mutter takes them a moment
+    // later.
     ASSERT_TRUE(waitFor([&] { return shortcutBound(2); })) << describe();
 
     pressAlt(2);
@@ -254,6 +296,20 @@ TEST_F(GnomeEndToEnd, AltDigitKeysSwitchBetweenGroupsOfWaylandAppsUnderTheBar) {
     const QRect& left = halves[0].frame;
     EXPECT_LT(qGray(shot.pixel(left.left() + 3, left.center().y())), 80);
     EXPECT_GT(qGray(shot.pixel(left.center().x(), left.bottom() + 8)), 160);
+
+    // The pointer rests on First's pill, the second from the centre, until its tooltip
+    // shows; a click switches back, takes the tooltip away and leaves the bar unfocused.
+    // (A press the moment after a warp can reach Xwayland before the pointer has entered
+    // it there; a user's pointer has always arrived before it clicks.)
+    constexpr int kPillWidth = (24 - 6) + 4;
+    const QPoint first(left.right() - 8 - kPillWidth / 2 - (kPillWidth + 4), left.center().y());
+    ASSERT_NO_FATAL_FAILURE(restPointerOn(first));
+    EXPECT_TRUE(waitFor([&] { return tooltipShown(); })) << describe();
+    ASSERT_NO_FATAL_FAILURE(pressLeftButton());
+    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << describe();
+    EXPECT_TRUE(waitFor([&] { return !tooltipShown(); })) << describe();
+    for (const ShellWindow& half : bar())
+        EXPECT_FALSE(half.focused);
 
     EXPECT_FALSE(corvaneLog().contains(QStringLiteral("taken"))) << corvaneLog().toStdString();
 }
