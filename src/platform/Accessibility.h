@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformTexts.h"
 #include "platform/RunningApp.h"
 
 namespace corvane {
@@ -15,6 +16,11 @@ public:
     virtual void requestTrust() = 0;
     // Hides the application by force. Always undone by Workspace::unhide().
     virtual void forceHide(const RunningApp& app) = 0;
+
+    // What the settings say of the permission here: what it is for, and the note under
+    // it (trusted, or not yet).
+    virtual QString detail() const { return PlatformTexts::accessibilityDetail(); }
+    virtual QString note(bool trusted) const { return PlatformTexts::accessibilityNote(trusted); }
 };
 
 } // namespace corvane

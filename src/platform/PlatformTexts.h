@@ -109,6 +109,18 @@ inline QString accessibilityNote(bool trusted) {
     return QStringLiteral("X11 gives every program this control; there is no setting for it.");
 #endif
 }
+// The same row where a compositor carries out Corvane's requests from inside (through
+// Corvane's own extension or script), as on Wayland: nothing of X11's applies there.
+inline QString compositorAccessibilityDetail(const QString& compositor) {
+    return QStringLiteral("Nothing to allow here: Corvane asks %1 to minimise and restore "
+                          "windows. They always come back with their group.")
+        .arg(compositor);
+}
+inline QString compositorAccessibilityNote(const QString& compositor) {
+    return QStringLiteral("There is no setting for it: the Window manager row below says "
+                          "whether %1 takes Corvane's requests.")
+        .arg(compositor);
+}
 inline constexpr bool accessibilityHasSettings() {
 #ifdef Q_OS_MACOS
     return true;

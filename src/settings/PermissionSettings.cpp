@@ -104,7 +104,7 @@ PermissionSettings::PermissionSettings(Accessibility& accessibility, Checks chec
     column->addWidget(access);
     Row* accessibilityRow = addRow(QStringLiteral("accessibility"), kBlue);
     accessibilityRow->title->setText(QStringLiteral("Accessibility"));
-    accessibilityRow->detail->setText(PlatformTexts::accessibilityDetail());
+    accessibilityRow->detail->setText(m_accessibility.detail());
     access->addWide(accessibilityRow->widget);
 
     auto* note = new QWidget;
@@ -197,7 +197,7 @@ PermissionSettings::Row* PermissionSettings::addRow(const QString& symbol, const
 void PermissionSettings::refresh() {
     const bool trusted = m_accessibility.isTrusted();
     m_rows.front()->badge->set(trusted);
-    m_accessLabel->setText(PlatformTexts::accessibilityNote(trusted));
+    m_accessLabel->setText(m_accessibility.note(trusted));
     if (m_buttons)
         m_buttons->findChild<QPushButton*>(QStringLiteral("allow"))->setVisible(!trusted);
     if (!m_checks)

@@ -1,4 +1,5 @@
 #include "GnomeSession.h"
+#include "platform/bridge/BridgedAccessibility.h"
 #include "platform/bridge/BridgedWorkspace.h"
 
 #include <QDBusConnection>
@@ -46,6 +47,17 @@ TEST_F(GnomeShellBridgeTest, KnowsEachAppWithItsWindowsAndMinimisesOnlyForCorvan
     EXPECT_TRUE(waitFor([&] { return windowsOf("corvane-test-alpha").front().minimised; }));
 }
 
+// The settings' Accessibility row speaks of the Shell that does the hiding, not of X11.
+TEST_F(GnomeShellBridgeTest, HidingAppsIsExplainedAsTheShellsWork) {
+    start();
+    const bridge::BridgedAccessibility accessibility(*m_workspace);
+    EXPECT_TRUE(accessibility.isTrusted());
+    for (const QString& text : {accessibility.detail(), accessibility.note(true)}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("GNOME Shell"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("X11"))) << text.toStdString();
+    }
+}
+
 // The extension switched off in GNOME: Corvane says so, its "Turn on" switches it on
 // again, and the bridge connects once the extension answers.
 TEST_F(GnomeShellBridgeTest, AnExtensionSwitchedOffIsSaidSoAndTurnOnBringsItBack) {
@@ -83,11 +95,11 @@ TEST_F(GnomeShellBridgeTest, AnExtensionSwitchedOffIsSaidSoAndTurnOnBringsItBack
     EXPECT_EQ(bridge.call(QStringLiteral("GetVersion")).arguments().value(0).toUInt(),
               GnomeShellBridge::kVersion);
 
-    // Switched off while Corvane runs: the next order finds it gone, and it is said so
-    // until it is back.
+    // Switched off while Corvane runs: said at once, with its "Turn on", until it is back.
     ASSERT_NE(extensions("DisableExtension").type(), QDBusMessage::ErrorMessage);
-    bridge.activate(QStringLiteral("1"));
-    EXPECT_TRUE(waitFor([&] { return !workspace.windowManager().unavailable.isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return workspace.windowManager().remedy == "Turn on"; }))
+        << workspace.windowManager().unavailable.toStdString();
+    EXPECT_TRUE(workspace.windowManager().unavailable.contains(QStringLiteral("which is off")));
     ASSERT_NE(extensions("EnableExtension").type(), QDBusMessage::ErrorMessage);
     EXPECT_TRUE(waitFor([&] { return workspace.windowManager().unavailable.isEmpty(); }));
 }

@@ -16,6 +16,13 @@ public:
     void requestTrust() override {}
     void forceHide(const RunningApp& app) override { m_workspace.forceHide(app); }
 
+    QString detail() const override {
+        return PlatformTexts::compositorAccessibilityDetail(m_workspace.windowManager().name);
+    }
+    QString note(bool) const override {
+        return PlatformTexts::compositorAccessibilityNote(m_workspace.windowManager().name);
+    }
+
 private:
     BridgedWorkspace& m_workspace;
 };

@@ -95,6 +95,11 @@ GnomeShellBridge::GnomeShellBridge(QDBusConnection bus, Scheduler& scheduler, QO
     qDBusRegisterMetaType<QList<qulonglong>>();
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, &GnomeShellBridge::lookAgain);
+    // The user may switch the extension off in Extensions while Corvane runs: said at
+    // once, not at the next switch that finds it gone.
+    m_bus.connect(kShellService, QStringLiteral("/org/gnome/Shell"), kExtensions,
+                  QStringLiteral("ExtensionStateChanged"), this,
+                  SLOT(onExtensionStateChanged(QString, QVariantMap)));
 }
 
 bool GnomeShellBridge::shellRuns(const QDBusConnection& bus) {
@@ -376,6 +381,21 @@ void GnomeShellBridge::onActivated(qulonglong id) {
 
 void GnomeShellBridge::onWorkspaceChanged(int index) {
     emit desktopChanged(index + 1);
+}
+
+void GnomeShellBridge::onExtensionStateChanged(const QString& uuid, const QVariantMap& info) {
+    if (uuid != QLatin1String(kExtension))
+        return;
+    const bool noted = noteExtension(info);
+    if (info.value(QStringLiteral("state")).toInt() == kStateEnabled) {
+        if (m_status != Status::Ready)
+            lookAgain();
+    } else if (m_status == Status::Ready) {
+        setStatus(Status::NoExtension, QStringLiteral("its extension was switched off"));
+        m_retry.start();
+    } else if (noted) {
+        emit availabilityChanged();
+    }
 }
 
 void GnomeShellBridge::onShortcutPressed(uint group) {

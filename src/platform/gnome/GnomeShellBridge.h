@@ -65,6 +65,7 @@ private slots:
     void onActivated(qulonglong id);
     void onWorkspaceChanged(int index);
     void onShortcutPressed(uint group);
+    void onExtensionStateChanged(const QString& uuid, const QVariantMap& info);
 
 private:
     void ordersWaiting() override;
