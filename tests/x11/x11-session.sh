@@ -70,7 +70,8 @@ esac
 # stuck client holds grabbed must fail the start, not hang it.
 on_display() { DISPLAY=$display timeout 5 "$@"; }
 
-# True once `check` succeeds, tried until `seconds` have passed.
+# wait_until SECONDS COMMAND...: true once the command succeeds, tried until SECONDS have
+# passed.
 wait_until() {
     local seconds=$1
     shift
