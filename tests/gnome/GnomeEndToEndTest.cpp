@@ -1,3 +1,4 @@
+#include "../support/BarGeometry.h"
 #include "GnomeSession.h"
 #include "core/AppGroup.h"
 #include "core/Uuid.h"
@@ -301,8 +302,7 @@ TEST_F(GnomeEndToEnd, AltDigitKeysAndAClickOnAPillSwitchGroupsOfWaylandAppsUnder
     // shows; a click switches back, takes the tooltip away and leaves the bar unfocused.
     // (A press the moment after a warp can reach Xwayland before the pointer has entered
     // it there; a user's pointer has always arrived before it clicks.)
-    constexpr int kPillWidth = (24 - 6) + 4;
-    const QPoint first(left.right() - 8 - kPillWidth / 2 - (kPillWidth + 4), left.center().y());
+    const QPoint first(pillCentre(left, 1), left.center().y());
     ASSERT_NO_FATAL_FAILURE(restPointerOn(first));
     EXPECT_TRUE(waitFor([&] { return tooltipShown(); })) << describe();
     ASSERT_NO_FATAL_FAILURE(pressLeftButton());

@@ -1,3 +1,4 @@
+#include "../support/BarGeometry.h"
 #include "KWinSession.h"
 #include "core/AppGroup.h"
 #include "core/Uuid.h"
@@ -157,9 +158,8 @@ TEST_F(KWinEndToEnd, TheBarStaysAboveUnfocusedAndOutOfTheTaskManagerAndAClickSwi
 
     // The first group's pill: the groups half's second last pill (its last is the add tile's
     // neighbour, "Second").
-    constexpr int kPillWidth = (24 - 6) + 4;
     const QRect& groups = halves[0].frame;
-    const int x = groups.right() - 8 - kPillWidth / 2 - (kPillWidth + 4);
+    const int x = pillCentre(groups, 1);
     press(QStringLiteral("click:%1,%2").arg(x).arg(groups.center().y()));
     EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kAlpha, kBeta); })) << describe();
     // Not at map, not on the click.

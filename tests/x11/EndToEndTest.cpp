@@ -1,3 +1,4 @@
+#include "../support/BarGeometry.h"
 #include "X11Session.h"
 #include "core/AppGroup.h"
 #include "platform/Platform.h"
@@ -198,14 +199,6 @@ protected:
             return halves.size() == 2;
         }));
         return halves;
-    }
-
-    // The centre x of the pill `fromNotch` places left of the notch (0 = the last group):
-    // pills are as wide as the menu bar's 24 points less 6, plus 4, 4 apart, and the
-    // groups half keeps 8 points from its notch side.
-    static int pillCentre(const QRect& groupsHalf, int fromNotch) {
-        constexpr int kPillWidth = (24 - 6) + 4;
-        return groupsHalf.right() - 8 - kPillWidth / 2 - fromNotch * (kPillWidth + 4);
     }
 
     void press(const char* keys) {
