@@ -31,6 +31,12 @@ QDBusMessage callShell(const QString& path, const QString& interface, const QStr
     return QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
 }
 
+// What `script` gives inside GNOME Shell: (true, its value as JSON) or (false, the error).
+QDBusMessage evalInShell(const QString& script) {
+    return callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
+                     QStringLiteral("Eval"), {script});
+}
+
 // A window as GNOME Shell has it, looked at through the Shell's own evaluator (this test
 // session runs the Shell in its unsafe mode for that).
 struct ShellWindow {
@@ -110,11 +116,9 @@ protected:
         constexpr int kDigitOneKeycode = 10; // XKB's code of the 1 key; the digits follow
         constexpr int kAltMask = 1 << 3;     // Mod1
         const QDBusMessage reply =
-            callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
-                      QStringLiteral("Eval"),
-                      {QStringLiteral("global.display.get_keybinding_action(%1, %2)")
-                           .arg(kDigitOneKeycode + group - 1)
-                           .arg(kAltMask)});
+            evalInShell(QStringLiteral("global.display.get_keybinding_action(%1, %2)")
+                            .arg(kDigitOneKeycode + group - 1)
+                            .arg(kAltMask));
         return reply.arguments().value(0).toBool() &&
                reply.arguments().value(1).toString().toInt() != 0;
     }
@@ -131,12 +135,10 @@ protected:
     // The pointer put at `point`, as a user's comes to rest there.
     void restPointerOn(const QPoint& point) {
         const QDBusMessage warped =
-            callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
-                      QStringLiteral("Eval"),
-                      {QStringLiteral("imports.gi.Clutter.get_default_backend().get_default_seat()"
-                                      ".warp_pointer(%1, %2)")
-                           .arg(point.x())
-                           .arg(point.y())});
+            evalInShell(QStringLiteral("imports.gi.Clutter.get_default_backend().get_default_seat()"
+                                       ".warp_pointer(%1, %2)")
+                            .arg(point.x())
+                            .arg(point.y()));
         ASSERT_TRUE(warped.arguments().value(0).toBool()) << describe();
         // A warp moves no device: a nudge of the remote pointer tells the window under it.
         for (const double dx : {1.0, -1.0})
@@ -157,17 +159,15 @@ protected:
     }
 
     std::vector<ShellWindow> shellWindows() {
-        const QDBusMessage reply = callShell(
-            QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
-            QStringLiteral("Eval"),
-            {QStringLiteral("global.get_window_actors().map(a => a.meta_window).map(w => ({"
-                            "title: w.get_title(), wmClass: w.get_wm_class(), "
-                            "minimised: w.minimized, focused: w.has_focus(), above: w.is_above(), "
-                            "dock: w.get_window_type() === 2, "
-                            "tooltip: w.get_window_type() === imports.gi.Meta.WindowType.TOOLTIP, "
-                            "x: w.get_frame_rect().x, "
-                            "y: w.get_frame_rect().y, width: w.get_frame_rect().width, "
-                            "height: w.get_frame_rect().height}))")});
+        const QDBusMessage reply = evalInShell(
+            QStringLiteral("global.get_window_actors().map(a => a.meta_window).map(w => ({"
+                           "title: w.get_title(), wmClass: w.get_wm_class(), "
+                           "minimised: w.minimized, focused: w.has_focus(), above: w.is_above(), "
+                           "dock: w.get_window_type() === 2, "
+                           "tooltip: w.get_window_type() === imports.gi.Meta.WindowType.TOOLTIP, "
+                           "x: w.get_frame_rect().x, "
+                           "y: w.get_frame_rect().y, width: w.get_frame_rect().width, "
+                           "height: w.get_frame_rect().height}))"));
         std::vector<ShellWindow> windows;
         if (!reply.arguments().value(0).toBool())
             return windows;
@@ -205,8 +205,7 @@ protected:
     std::string describe() {
         std::string text = corvaneLog().toStdString();
         const QDBusMessage pointer =
-            callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
-                      QStringLiteral("Eval"), {QStringLiteral("global.get_pointer().slice(0, 2)")});
+            evalInShell(QStringLiteral("global.get_pointer().slice(0, 2)"));
         text += "pointer at " + pointer.arguments().value(1).toString().toStdString();
         for (const ShellWindow& window : shellWindows())
             text += "\n  " + window.title.toStdString() + " (" + window.wmClass.toStdString() +
@@ -281,9 +280,7 @@ TEST_F(GnomeEndToEnd, AltDigitKeysAndAClickOnAPillSwitchGroupsOfWaylandAppsUnder
     }
     // Out of the window switcher (Alt+Tab lists the normal tab list).
     const QDBusMessage tabList =
-        callShell(QStringLiteral("/org/gnome/Shell"), QStringLiteral("org.gnome.Shell"),
-                  QStringLiteral("Eval"),
-                  {QStringLiteral("global.display.get_tab_list(0, null).map(w => w.get_title())")});
+        evalInShell(QStringLiteral("global.display.get_tab_list(0, null).map(w => w.get_title())"));
     ASSERT_TRUE(tabList.arguments().value(0).toBool());
     EXPECT_FALSE(tabList.arguments().value(1).toString().contains(QLatin1String("Corvane")))
         << tabList.arguments().value(1).toString().toStdString();
