@@ -21,6 +21,8 @@ namespace {
 
 const QString kAlpha = QStringLiteral("corvane-test-alpha");
 const QString kBeta = QStringLiteral("corvane-test-beta");
+const QString kRemoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+const QString kRemoteSession = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
 constexpr uint kAltKeysym = 0xffe9;
 
 QDBusMessage callShell(const QString& path, const QString& interface, const QString& method,
@@ -52,7 +54,7 @@ struct ShellWindow {
 
 // The real program in the GNOME session, with two groups stored as a previous run would
 // have (First: alpha, Second: beta). Corvane holds its bus name, so the test looks on
-// through the Shell itself, and presses keys through Mutter's remote desktop service.
+// through the Shell itself, and presses keys and clicks through Mutter's remote desktop.
 class GnomeEndToEnd : public GnomeSession {
 protected:
     void SetUp() override {
@@ -78,23 +80,20 @@ protected:
 
     void TearDown() override {
         if (!m_remote.isEmpty())
-            callShell(m_remote, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"),
-                      QStringLiteral("Stop"), {}, QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
+            callShell(m_remote, kRemoteSession, QStringLiteral("Stop"), {}, kRemoteDesktop);
         GnomeSession::TearDown();
     }
 
     // Mutter's remote desktop session: the test's keyboard and pointer.
     void openRemoteDesktop() {
-        const QString remote = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
-        const QString session = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
         if (m_remote.isEmpty()) {
             const QDBusMessage created =
-                callShell(QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), remote,
-                          QStringLiteral("CreateSession"), {}, remote);
+                callShell(QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), kRemoteDesktop,
+                          QStringLiteral("CreateSession"), {}, kRemoteDesktop);
             ASSERT_NE(created.type(), QDBusMessage::ErrorMessage)
                 << created.errorMessage().toStdString();
             m_remote = created.arguments().value(0).value<QDBusObjectPath>().path();
-            callShell(m_remote, session, QStringLiteral("Start"), {}, remote);
+            callShell(m_remote, kRemoteSession, QStringLiteral("Start"), {}, kRemoteDesktop);
         }
     }
 
@@ -127,8 +126,7 @@ protected:
     void remoteDesktop(const QString& method, const QVariantList& arguments) {
         ASSERT_NO_FATAL_FAILURE(openRemoteDesktop());
         const QDBusMessage sent =
-            callShell(m_remote, QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), method,
-                      arguments, QStringLiteral("org.gnome.Mutter.RemoteDesktop"));
+            callShell(m_remote, kRemoteSession, method, arguments, kRemoteDesktop);
         ASSERT_NE(sent.type(), QDBusMessage::ErrorMessage) << sent.errorMessage().toStdString();
     }
 
