@@ -21,7 +21,7 @@ inline QString terminalSafe(const QString& text) {
         else if (c == u'\r')
             out += QLatin1String("\\r");
         else if (c.category() == QChar::Other_Control) // C0, DEL and C1: all below 0x100
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            out += QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'));
         else
             out += c;
     }

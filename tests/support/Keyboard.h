@@ -8,7 +8,7 @@ namespace corvane {
 
 // Makes `window` the active window, where keys go; false when it does not become it.
 inline bool activate(QWidget& window) {
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
 }
 
