@@ -132,12 +132,20 @@ protected:
 
     // The pointer put at `point`, as a user's comes to rest there.
     void restPointerOn(const QPoint& point) {
-        const QDBusMessage warped =
-            evalInShell(QStringLiteral("imports.gi.Clutter.get_default_backend().get_default_seat()"
-                                       ".warp_pointer(%1, %2)")
+        // Shell 51 has no global backend: its stage's context holds it. Its first warp of a
+        // session can leave the pointer on the top edge: warped until it is there.
+        const QString there = QStringLiteral("[%1,%2]").arg(point.x()).arg(point.y());
+        ASSERT_TRUE(waitFor([&] {
+            evalInShell(QStringLiteral("(global.stage.context?.get_backend() ??"
+                                       " imports.gi.Clutter.get_default_backend())"
+                                       ".get_default_seat().warp_pointer(%1, %2)")
                             .arg(point.x())
                             .arg(point.y()));
-        ASSERT_TRUE(warped.arguments().value(0).toBool()) << describe();
+            return evalInShell(QStringLiteral("global.get_pointer().slice(0, 2)"))
+                       .arguments()
+                       .value(1)
+                       .toString() == there;
+        })) << describe();
         // A warp moves no device: a nudge of the remote pointer tells the window under it.
         for (const double dx : {1.0, -1.0})
             ASSERT_NO_FATAL_FAILURE(
@@ -205,6 +213,12 @@ protected:
         const QDBusMessage pointer =
             evalInShell(QStringLiteral("global.get_pointer().slice(0, 2)"));
         text += "pointer at " + pointer.arguments().value(1).toString().toStdString();
+        const QDBusMessage under = evalInShell(QStringLiteral(
+            "const [x, y] = global.get_pointer();"
+            "let actor = global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, x, y);"
+            "while (actor && !actor.get_meta_window) actor = actor.get_parent();"
+            "actor ? actor.get_meta_window().get_title() : 'the Shell'"));
+        text += " over " + under.arguments().value(1).toString().toStdString();
         for (const ShellWindow& window : shellWindows())
             text += "\n  " + window.title.toStdString() + " (" + window.wmClass.toStdString() +
                     ")" + (window.minimised ? " minimised" : " on screen") +

@@ -67,6 +67,9 @@ export DBUS_SYSTEM_BUS_ADDRESS=\$system_bus
 gsettings set org.gnome.shell enabled-extensions "['$uuid']"
 gsettings set org.gnome.shell disable-user-extensions false
 gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
+# A plain background: Shells from 49 on load the picture in a sandboxed image loader, which
+# cannot start in a container, and the start-up waits on the picture for good.
+gsettings set org.gnome.desktop.background picture-options "'none'"
 # No banners over the top centre (a test client asking to be activated gets "… is ready").
 gsettings set org.gnome.desktop.notifications show-banners false
 { echo "DBUS_SESSION_BUS_ADDRESS=\$DBUS_SESSION_BUS_ADDRESS"
@@ -120,11 +123,16 @@ done
 # The Shell opens the overview as a session starts, and once started tells root, in a
 # banner that stays while no one touches a key, that it runs as root: over the top
 # centre, where Corvane's bar goes. The tests start on the desktop, with nothing over it.
+# The overview is closed only once the start is over: Shells from 51 on never end a start
+# whose overview was closed while it opened.
 settled=
 for _ in $(seq 200); do
     shell_eval 'const started = !Main.layoutManager._startingUp;
-        if (started) Main.messageTray.getSources().forEach(source => source.destroy());
-        Main.overview.hide(); started && !Main.overview.visible' | grep -q "'true'" &&
+        if (started) {
+            Main.messageTray.getSources().forEach(source => source.destroy());
+            Main.overview.hide();
+        }
+        started && !Main.overview.visible' | grep -q "'true'" &&
         { settled=1; break; }
     sleep 0.05
 done

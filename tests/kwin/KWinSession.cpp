@@ -52,6 +52,8 @@ QImage KWinSession::screenshot() {
         const QDBusReply<QVariantMap> reply = pending.reply();
         if (reply.isValid())
             facts = reply.value();
+        else
+            qWarning("KWin took no screenshot: %s", qPrintable(reply.error().message()));
     }
     reader.join();
     const int width = facts.value(QStringLiteral("width")).toInt();

@@ -14,10 +14,17 @@ if [ "$action" = stop ]; then
 fi
 
 kwin=$(command -v kwin_wayland) || { echo "kwin_wayland is not installed" >&2; exit 1; }
-# The packaged binary carries a file capability that a container may refuse to run; a
-# plain copy has none.
 rm -f "$dir/kwin_wayland"
-cp "$kwin" "$dir/kwin_wayland"
+if ! version=$("$kwin" --version 2>/dev/null); then
+    # The packaged binary carries a file capability that a container may refuse to run; a
+    # plain copy has none. (KWin 6 finds its Qt platform plugin from its own path: there
+    # the packaged binary runs.)
+    cp "$kwin" "$dir/kwin_wayland"
+    kwin=$dir/kwin_wayland
+    version=$("$kwin" --version 2>/dev/null || true)
+fi
+major=$(sed -n 's/^kwin[_a-z]* \([0-9]*\)\..*/\1/p' <<<"$version")
+major=${major:-5}
 
 rm -rf "$dir/runtime" "$dir/home"
 mkdir -p "$dir/runtime" "$dir/home"
@@ -30,7 +37,7 @@ cat > "$dir/session.sh" <<SESSION
 export HOME=$dir/home XDG_RUNTIME_DIR=$dir/runtime XDG_CONFIG_HOME=$dir/home/.config
 export XDG_DATA_HOME=$dir/home/.local/share XDG_CACHE_HOME=$dir/home/.cache
 export XDG_STATE_HOME=$dir/home/.local/state
-export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
+export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=$major KDE_FULL_SESSION=true
 export LIBGL_ALWAYS_SOFTWARE=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1
 # What scripts print and their errors go to DIR/kwin.log.
 export QT_LOGGING_RULES=kwin_scripting.debug=true
@@ -48,7 +55,7 @@ chmod +x "$dir/announce.sh"
 rm -f "$dir/env"
 (
     . "$dir/session.sh"
-    exec setsid dbus-run-session -- "$dir/kwin_wayland" --virtual --xwayland --no-lockscreen \
+    exec setsid dbus-run-session -- "$kwin" --virtual --xwayland --no-lockscreen \
         --no-kactivities --socket "$socket" --width 1280 --height 800 "$dir/announce.sh" \
         >"$dir/kwin.log" 2>&1
 ) &

@@ -54,6 +54,18 @@ std::optional<HotKeyService::Handle> KGlobalAccelHotKeys::grab(const KeyChord& c
     const QStringList id = actionId(keys, QStringLiteral("Switch to the group of %1").arg(keys));
     if (call(m_bus, QStringLiteral("doRegister"), {id}).type() == QDBusMessage::ErrorMessage)
         return std::nullopt;
+    // Plasma 6's service gives a key to a second component without a word, where Plasma 5's
+    // left the action without it: asked first. Corvane's own action may hold the key from
+    // an earlier run, which the service counts as taken too.
+    const QDBusReply<QList<int>> held = call(m_bus, QStringLiteral("shortcut"), {id});
+    if (!held.isValid() || !held.value().contains(key)) {
+        const QDBusReply<bool> available = call(
+            m_bus, QStringLiteral("isGlobalShortcutAvailable"), {key, kComponent});
+        if (available.isValid() && !available.value()) {
+            call(m_bus, QStringLiteral("unregister"), {kComponent, keys});
+            return std::nullopt;
+        }
+    }
     call(m_bus, QStringLiteral("setShortcut"),
          {id, QVariant::fromValue(QList<int>{key}), kIsDefault});
     const QDBusReply<QList<int>> present =

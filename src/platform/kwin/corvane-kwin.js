@@ -6,6 +6,50 @@ var WAKE = "@WAKE@";
 var PATH = "/io/corvane/Corvane/KWin";
 var INTERFACE = "io.corvane.Corvane.KWin";
 
+// KWin 6 renamed the window API of KWin 5 and dropped the old names: the same script runs
+// on both, using the names that this KWin has.
+var KWIN6 = typeof workspace.windowList === "function";
+var windowList = KWIN6 ? function () { return workspace.windowList(); }
+                       : function () { return workspace.clientList(); };
+var windowAdded = KWIN6 ? workspace.windowAdded : workspace.clientAdded;
+var windowRemoved = KWIN6 ? workspace.windowRemoved : workspace.clientRemoved;
+var windowActivated = KWIN6 ? workspace.windowActivated : workspace.clientActivated;
+
+function activeWindow() {
+    return KWIN6 ? workspace.activeWindow : workspace.activeClient;
+}
+
+function activate(window) {
+    if (KWIN6)
+        workspace.activeWindow = window;
+    else
+        workspace.activeClient = window;
+}
+
+// KWin 5 numbers desktops from 1; KWin 6 hands out desktop objects, which keep that number.
+function desktopNumber(desktop) {
+    return typeof desktop === "number" ? desktop : desktop.x11DesktopNumber;
+}
+
+function desktopOf(window) {
+    if (window.onAllDesktops)
+        return -1;
+    if (!KWIN6)
+        return window.desktop;
+    return window.desktops.length > 0 ? desktopNumber(window.desktops[0]) : -1;
+}
+
+// KWin 6 gives a script no X11 property of a window; the class its wrapper names does.
+function isX11(window) {
+    return KWIN6 ? /^KWin::X11Window\b/.test(String(window)) : window.windowId !== undefined;
+}
+
+// KWin 6 lists the windows it only draws (menus, tooltips, its own) beside those it
+// manages; Corvane has nothing to do with them.
+function managed(window) {
+    return window.managed !== false;
+}
+
 function idOf(window) {
     return String(window.internalId);
 }
@@ -21,11 +65,12 @@ function factsOf(window) {
         minimised: window.minimized,
         normal: window.normalWindow || window.dialog,
         skipTaskbar: window.skipTaskbar,
-        desktop: window.onAllDesktops ? -1 : window.desktop,
-        x11: window.windowId !== undefined,
+        desktop: desktopOf(window),
+        x11: isX11(window),
         above: window.keepAbove,
-        frame: [window.frameGeometry.x, window.frameGeometry.y,
-                window.frameGeometry.width, window.frameGeometry.height]
+        // Whole pixels: under a fractional scale KWin places windows at fractions of one.
+        frame: [Math.round(window.frameGeometry.x), Math.round(window.frameGeometry.y),
+                Math.round(window.frameGeometry.width), Math.round(window.frameGeometry.height)]
     };
 }
 
@@ -39,7 +84,8 @@ function follow(window) {
     };
     window.minimizedChanged.connect(changed);
     window.captionChanged.connect(changed);
-    window.desktopChanged.connect(changed);
+    window.desktopFileNameChanged.connect(changed);
+    (KWIN6 ? window.desktopsChanged : window.desktopChanged).connect(changed);
     window.skipTaskbarChanged.connect(changed);
     window.keepAboveChanged.connect(changed);
     window.frameGeometryChanged.connect(changed);
@@ -47,20 +93,24 @@ function follow(window) {
 
 function windowsById() {
     var byId = {};
-    var windows = workspace.clientList();
-    for (var i = 0; i < windows.length; ++i)
-        byId[idOf(windows[i])] = windows[i];
+    var windows = windowList();
+    for (var i = 0; i < windows.length; ++i) {
+        if (managed(windows[i]))
+            byId[idOf(windows[i])] = windows[i];
+    }
     return byId;
 }
 
 function listAll() {
     var facts = [];
-    var windows = workspace.clientList();
-    for (var i = 0; i < windows.length; ++i)
-        facts.push(factsOf(windows[i]));
-    var active = workspace.activeClient;
+    var windows = windowList();
+    for (var i = 0; i < windows.length; ++i) {
+        if (managed(windows[i]))
+            facts.push(factsOf(windows[i]));
+    }
+    var active = activeWindow();
     tell({kind: "list", windows: facts, active: active ? idOf(active) : "",
-          desktop: workspace.currentDesktop});
+          desktop: desktopNumber(workspace.currentDesktop)});
 }
 
 function carryOut(orders) {
@@ -78,7 +128,7 @@ function carryOut(orders) {
     // Shown again without activating: the front window is Corvane's separate choice.
     each(orders.restore, function (window) { window.minimized = false; });
     if (typeof orders.activate === "string" && byId[orders.activate])
-        workspace.activeClient = byId[orders.activate];
+        activate(byId[orders.activate]);
     // Corvane's own panels: where the bar puts them, on every desktop.
     if (Array.isArray(orders.place)) {
         for (var i = 0; i < orders.place.length; ++i) {
@@ -112,20 +162,25 @@ registerShortcut(WAKE, "Corvane: carry out a switch", "", function () {
     });
 });
 
-var existing = workspace.clientList();
-for (var i = 0; i < existing.length; ++i)
-    follow(existing[i]);
-workspace.clientAdded.connect(function (window) {
+var existing = windowList();
+for (var i = 0; i < existing.length; ++i) {
+    if (managed(existing[i]))
+        follow(existing[i]);
+}
+windowAdded.connect(function (window) {
+    if (!managed(window))
+        return;
     follow(window);
     tell({kind: "added", window: factsOf(window)});
 });
-workspace.clientRemoved.connect(function (window) {
+// Told of every window: one KWin no longer manages as it goes may have been announced.
+windowRemoved.connect(function (window) {
     tell({kind: "removed", id: idOf(window)});
 });
-workspace.clientActivated.connect(function (window) {
+windowActivated.connect(function (window) {
     tell({kind: "activated", id: window ? idOf(window) : ""});
 });
 workspace.currentDesktopChanged.connect(function () {
-    tell({kind: "desktop", desktop: workspace.currentDesktop});
+    tell({kind: "desktop", desktop: desktopNumber(workspace.currentDesktop)});
 });
 listAll();

@@ -16,6 +16,13 @@ case $major in
 '' | *[!0-9]*) echo "install.sh: not a GNOME Shell version: $major" >&2; exit 2 ;;
 esac
 
+# Without its compiled schema the Shell cannot give the extension its settings, and turns
+# the whole extension off with an error.
+command -v glib-compile-schemas >/dev/null || {
+    echo "install.sh: glib-compile-schemas is missing (libglib2.0-bin)" >&2
+    exit 1
+}
+
 uuid=corvane@corvane.io
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/$uuid" && pwd)
 target=$dest/$uuid
@@ -23,7 +30,8 @@ rm -rf "$target"
 mkdir -p "$target/schemas"
 if [ "$major" -ge 45 ]; then
     entry=extension-45.js
-    versions='"45", "46", "47"'
+    # Whole versions: the Shell takes a listed "5" for 50 and 51 as well.
+    versions='"45", "46", "47", "48", "49", "50", "51"'
 else
     entry=extension.js
     versions='"43", "44"'
@@ -34,10 +42,6 @@ cp "$source"/schemas/*.gschema.xml "$target/schemas/"
 # Each form declares only the versions it runs on: a Shell refuses the other.
 sed "s/\"shell-version\": \[[^]]*\]/\"shell-version\": [$versions]/" \
     "$source/metadata.json" >"$target/metadata.json"
+glib-compile-schemas "$target/schemas"
 chmod -R u=rwX,go=rX "$target"
-if command -v glib-compile-schemas >/dev/null; then
-    glib-compile-schemas "$target/schemas"
-else
-    echo "install.sh: glib-compile-schemas is missing (libglib2.0-bin): the extension's" \
-        "key bindings will not load" >&2
-fi
+
