@@ -70,6 +70,9 @@ gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
 # A plain background: Shells from 49 on load the picture in a sandboxed image loader, which
 # cannot start in a container, and the start-up waits on the picture for good.
 gsettings set org.gnome.desktop.background picture-options "'none'"
+# The tests' pointer starts in the top-left corner, where the Shell's hot corner would open
+# the overview over the windows at its first move.
+gsettings set org.gnome.desktop.interface enable-hot-corners false
 # No banners over the top centre (a test client asking to be activated gets "… is ready").
 gsettings set org.gnome.desktop.notifications show-banners false
 { echo "DBUS_SESSION_BUS_ADDRESS=\$DBUS_SESSION_BUS_ADDRESS"
