@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <csignal>
@@ -391,6 +392,8 @@ TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {
 TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
     if (underI3())
         GTEST_SKIP() << "i3 docks trayer out of its client list, where these tests look";
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+        GTEST_SKIP() << "no trayer here to hold the tray (Debian 13 and later have none)";
     spawn(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
                                      QStringLiteral("--align"), QStringLiteral("right")});
     ASSERT_TRUE(waitFor([&] { return managedWindow(QStringLiteral("trayer")) != 0; }));
@@ -825,6 +828,8 @@ TEST_F(EndToEnd, AScreenReaderHearsEveryPillTileAndControlByName) {
 TEST_F(EndToEnd, TheTrayIconComesWithATrayThatStartsLater) {
     if (underI3())
         GTEST_SKIP() << "i3 docks trayer out of its client list, where these tests look";
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+        GTEST_SKIP() << "no trayer here to hold the tray (Debian 13 and later have none)";
     startCorvane();
     const QStringList tray{QStringLiteral("--edge"), QStringLiteral("top"),
                            QStringLiteral("--align"), QStringLiteral("right")};
