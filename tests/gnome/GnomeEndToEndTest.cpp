@@ -215,7 +215,8 @@ protected:
         text += "pointer at " + pointer.arguments().value(1).toString().toStdString();
         const QDBusMessage under = evalInShell(QStringLiteral(
             "const [x, y] = global.get_pointer();"
-            "const picked = global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, x, y);"
+            "const picked = global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, x, "
+            "y);"
             "let actor = picked;"
             "while (actor && !actor.get_meta_window) actor = actor.get_parent();"
             "actor ? actor.get_meta_window().get_title() : `the Shell's ${picked}`"));
@@ -259,7 +260,8 @@ TEST_F(GnomeEndToEnd, AltDigitKeysAndAClickOnAPillSwitchGroupsOfWaylandAppsUnder
     // and only then does the seat, and Xwayland, have a pointer: it is there before
     // Corvane starts, as a user's mouse is.
     ASSERT_NO_FATAL_FAILURE(openRemoteDesktop());
-    ASSERT_NO_FATAL_FAILURE(remoteDesktop(QStringLiteral("NotifyPointerMotionRelative"), {0.0, 0.0}));
+    ASSERT_NO_FATAL_FAILURE(
+        remoteDesktop(QStringLiteral("NotifyPointerMotionRelative"), {0.0, 0.0}));
     ASSERT_NE(spawn(kAlpha, 2), 0);
     ASSERT_NE(spawn(kBeta, 1, true), 0);
     ASSERT_TRUE(waitFor([&] {

@@ -59,8 +59,8 @@ std::optional<HotKeyService::Handle> KGlobalAccelHotKeys::grab(const KeyChord& c
     // an earlier run, which the service counts as taken too.
     const QDBusReply<QList<int>> held = call(m_bus, QStringLiteral("shortcut"), {id});
     if (!held.isValid() || !held.value().contains(key)) {
-        const QDBusReply<bool> available = call(
-            m_bus, QStringLiteral("isGlobalShortcutAvailable"), {key, kComponent});
+        const QDBusReply<bool> available =
+            call(m_bus, QStringLiteral("isGlobalShortcutAvailable"), {key, kComponent});
         if (available.isValid() && !available.value()) {
             call(m_bus, QStringLiteral("unregister"), {kComponent, keys});
             return std::nullopt;
