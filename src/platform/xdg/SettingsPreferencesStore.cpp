@@ -396,6 +396,27 @@ bool isUsableKey(const QString& key) {
     return false;
 }
 
+// The bytes of the regular file at `path`, read without ever waiting: a FIFO or a device
+// put there is refused, never opened in a way that blocks. Nothing when it cannot be read;
+// `info` gets what the open file is.
+std::optional<QByteArray> readRegularFile(const QString& path, struct stat& info) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path) {
+    struct stat info {};
+    return readRegularFile(path, info);
+}
+
 struct CopyResult {
     QString path;
     QString error;
@@ -419,7 +440,7 @@ CopyResult keepCopy(const QString& base, const QByteArray& original) {
         }
         if (!copy.exists())
             return {copyPath, copy.errorString()};
-        if (copy.open(QIODevice::ReadOnly) && copy.readAll() == original)
+        if (readRegularFile(copyPath) == original)
             return {copyPath, {}};
     }
 }
@@ -544,19 +565,15 @@ void SettingsPreferencesStore::refresh() const {
     }
     if (m_stamp == stampOf(info))
         return;
-    // Never waits: a FIFO put there since the check would block a plain open.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    QFile file;
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0 && !file.isOpen())
-            ::close(fd);
+    // A FIFO put there since the check is not waited on either.
+    const std::optional<QByteArray> read = readRegularFile(m_path, info);
+    if (!read) {
         m_unreadable = true;
         warnOnce(QStringLiteral("cannot read %1").arg(m_path));
         return;
     }
     m_unreadable = false;
-    const QByteArray text = file.readAll();
+    const QByteArray& text = *read;
     ParsedPreferences parsed = parsePreferencesText(text);
     if (!parsed.unreadableLines.isEmpty())
         reportUnreadableLines(m_path, text, parsed.unreadableLines);
@@ -611,10 +628,8 @@ std::optional<QByteArray> SettingsPreferencesStore::damagedText(const QString& k
 QMap<QString, QByteArray> SettingsPreferencesStore::damagedValues() const {
     // Read from the file as it is now: the values read at start skip damaged lines, and
     // the next write leaves them out of the file (a copy of it is kept).
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return parsePreferencesText(file.readAll()).damaged;
+    const std::optional<QByteArray> text = readRegularFile(filePath());
+    return text ? parsePreferencesText(*text).damaged : QMap<QString, QByteArray>{};
 }
 
 std::optional<QString> SettingsPreferencesStore::keepCopy(const QString& key) {

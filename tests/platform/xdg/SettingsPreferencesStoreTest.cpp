@@ -458,6 +458,8 @@ TEST_F(PreferencesFile, AFifoAtThePathIsNeitherReadNorWaitedOnNorWrittenOver) {
     WarningRecorder recorder;
     SettingsPreferencesStore store(path());
     EXPECT_FALSE(store.object("groups").isValid());
+    // As the group model asks at start whether its stored groups are damaged.
+    EXPECT_FALSE(store.damagedText("groups"));
     store.setObject("dockCompact", true);
     EXPECT_TRUE(store.saveFailed());
     EXPECT_EQ(store.object("dockCompact"), QVariant(true));
