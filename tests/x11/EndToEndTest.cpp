@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <pwd.h>
 #include <random>
 #include <sstream>
+#include <unistd.h>
 
 namespace corvane::x11 {
 namespace {
@@ -101,6 +103,28 @@ protected:
             return found != 0 && viewable(found);
         })) << windowClass.toStdString();
         return found;
+    }
+
+    // Whether a session bus launched for this display runs: the bus library's autolaunch
+    // owns this selection, named after the user and the machine.
+    bool busAutolaunchedOnDisplay() {
+        QFile machine(QStringLiteral("/etc/machine-id"));
+        if (!machine.open(QIODevice::ReadOnly))
+            machine.setFileName(QStringLiteral("/var/lib/dbus/machine-id"));
+        if (!machine.isOpen() && !machine.open(QIODevice::ReadOnly))
+            return false; // without a machine ID the bus library launches nothing
+        const passwd* user = getpwuid(getuid());
+        const QByteArray name = "_DBUS_SESSION_BUS_SELECTION_" +
+                                QByteArray(user ? user->pw_name : "") + "_" +
+                                machine.readAll().trimmed();
+        auto atom = reply(xcb_intern_atom_reply(
+            m_x->get(), xcb_intern_atom(m_x->get(), 1, uint16_t(name.size()), name.constData()),
+            nullptr));
+        if (!atom || atom->atom == XCB_ATOM_NONE)
+            return false;
+        auto owner = reply(xcb_get_selection_owner_reply(
+            m_x->get(), xcb_get_selection_owner(m_x->get(), atom->atom), nullptr));
+        return owner && owner->owner != XCB_NONE;
     }
 
     // The managed window whose WM_CLASS class is `windowClass`, or 0.
@@ -848,20 +872,15 @@ TEST_F(EndToEnd, TheTrayIconComesWithATrayThatStartsLater) {
 // no bus of its own.
 TEST_F(EndToEnd, WithoutASessionBusASecondStartOnTheSameDisplayEnds) {
     m_environment.remove("DBUS_SESSION_BUS_ADDRESS");
-    const auto busDaemons = [] {
-        QProcess pgrep;
-        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-c"), QStringLiteral("dbus-daemon")});
-        pgrep.waitForFinished(5000);
-        return QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed().toInt();
-    };
-    const int before = busDaemons();
     startCorvane();
     const auto [status, output] = command({});
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(output.contains("already running on this display")) << output.toStdString();
     EXPECT_EQ(m_corvane->state(), QProcess::Running);
-    // No more than before: a bus of an earlier test may still be on its way out.
-    EXPECT_LE(busDaemons(), before);
+    // Neither start had the bus library launch a bus for this display: such a bus owns a
+    // selection on the X server for as long as it runs. (Other programs' buses on the
+    // machine are none of this test's business.)
+    EXPECT_FALSE(busAutolaunchedOnDisplay());
 }
 
 // `corvane --apps` only looks, and a second start hands over without touching a window: a
