@@ -5,12 +5,13 @@
 # and GNOME Shell, and its x11 tests under Plasma 6's X11 window manager.
 #   current-desktops.sh build        makes or updates the root and builds Corvane in it
 #   current-desktops.sh test LABEL   runs the tests of LABEL (kwin, gnome, x11) in the root
+# CORVANE_DESKTOPS_RELEASE=trixie does the same on Debian 13 (KWin 6.3, GNOME Shell 48).
 # Needs root, to make and enter the root; without it, it says so and the test is skipped.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 CORVANE_ROOT=$(cd "$here/../.." && pwd)
 source "$CORVANE_ROOT/scripts/debian-root.sh"
-readonly skipped=77 release=sid
+readonly skipped=77 release=${CORVANE_DESKTOPS_RELEASE:-sid}
 
 if [ "$(id -u)" -ne 0 ]; then
     sudo -n true 2>/dev/null && exec sudo -n -E bash "$0" "$@"

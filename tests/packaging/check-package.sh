@@ -1,41 +1,40 @@
 #!/usr/bin/env bash
 # The Debian package holds what an install holds, installs with its dependencies on a
-# clean Debian 12, runs from the installed path there, and is removed cleanly, leaving
-# the user's own files.
+# clean Debian 12 (or, given `trixie`, a clean Debian 13, for the package built there),
+# runs from the installed path there, and is removed cleanly, leaving the user's own files.
 # The clean system is a debootstrapped root, kept as a tar file in the cache folder
 # ($CORVANE_CACHE_DIR, else ~/.cache/corvane) and unpacked afresh for every run.
+#   check-package.sh [trixie]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root_dir=$(cd "$here/../.." && pwd)
+release=${1:-bookworm}
 
 if [ "$(id -u)" -ne 0 ]; then
     sudo -n true 2>/dev/null && exec sudo -n -E bash "$0" "$@"
-    echo "check-package: needs root, to make and enter the throw-away Debian 12 root" >&2
+    echo "check-package: needs root, to make and enter the throw-away Debian root" >&2
     exit 1
 fi
 
-package=$(bash "$root_dir/scripts/package.sh" | tail -n 1)
+CORVANE_ROOT=$root_dir
+source "$root_dir/scripts/debian-root.sh"
+case $release in
+bookworm) package=$(bash "$root_dir/scripts/package.sh" | tail -n 1) number=12 ;;
+trixie) package=$(bash "$root_dir/scripts/package.sh" trixie | tail -n 1) number=13 ;;
+*) echo "check-package: no package for '$release'" >&2; exit 2 ;;
+esac
 diff -u "$here/installed-files.txt" \
     <(dpkg-deb -c "$package" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort)
 
-cache=${CORVANE_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/corvane}
-base=$cache/debian12-minbase.tar
-# The Debian mirror this machine's apt uses (not its security one), unless one is given.
-host_mirror() {
-    {
-        grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{ print $2 }'
-        grep -hs '^deb ' /etc/apt/sources.list | sed -E 's/^deb (\[[^]]*\] )?([^ ]+).*/\2/'
-    } | grep -v security | head -n 1 || true
-}
-mirror=${CORVANE_DEBIAN_MIRROR:-$(host_mirror)}
-mirror=${mirror:-http://deb.debian.org/debian}
+cache=$(corvane_cache_dir)
+base=$cache/debian$number-minbase.tar
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ ! -f "$base" ]; then
     command -v debootstrap >/dev/null ||
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
-    debootstrap --variant=minbase bookworm "$work/base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-        { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
+    debootstrap --variant=minbase "$release" "$work/base" "$(corvane_debian_mirror)" \
+        >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log" >&2; exit 1; }
     mkdir -p "$cache"
     tar -C "$work/base" -cf "$base.part" . && mv "$base.part" "$base"
     rm -rf "$work/base"
@@ -45,9 +44,15 @@ system=$work/system
 mkdir "$system"
 tar -C "$system" -xf "$base"
 cp /etc/resolv.conf "$system/etc/resolv.conf"
-# The root fetches packages as this machine's apt does: its sources, proxy and options.
-rm -f "$system/etc/apt/sources.list"
-for part in sources.list sources.list.d apt.conf.d auth.conf.d; do
+# The root fetches packages as this machine's apt does: its proxy and options, and for
+# Debian 12 its sources too (another release keeps the sources debootstrap wrote).
+if [ "$release" = bookworm ]; then
+    rm -f "$system/etc/apt/sources.list"
+    for part in sources.list sources.list.d; do
+        [ -e "/etc/apt/$part" ] && cp -a "/etc/apt/$part" "$system/etc/apt/"
+    done
+fi
+for part in apt.conf.d auth.conf.d; do
     [ -e "/etc/apt/$part" ] && cp -a "/etc/apt/$part" "$system/etc/apt/"
 done
 cp "$package" "$system/tmp/"
