@@ -38,6 +38,15 @@ protected:
     virtual bool connectBridge(WindowBridge& bridge, QString& error) = 0;
     // Makes a bridge gone as a crashed Corvane's is, without its goodbyes.
     virtual void silence(WindowBridge&) {}
+    // Takes Corvane's helper out of the compositor, as a user or the desktop may (the
+    // script unloaded); false where this desktop's session cannot.
+    virtual bool takeHelperAway() { return false; }
+    // Stops the compositor for `milliseconds`, then lets it go on, while the test runs;
+    // false where this desktop's session cannot.
+    virtual bool stallCompositor(int milliseconds) {
+        Q_UNUSED(milliseconds);
+        return false;
+    }
 
     // One more test application: the test client under `id` with `windows` windows. Before
     // start(), which reads the entries.

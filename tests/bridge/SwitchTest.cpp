@@ -168,5 +168,42 @@ TEST_F(Switching, AStartAfterACrashMidSwitchFinishesItAndLosesNothing) {
     EXPECT_TRUE(waitFor([&] { return exactlyGroupShown(2); }));
 }
 
+// Corvane's helper inside the compositor goes away in the middle of a switch, and Corvane
+// loads it again: the switch is carried out once it is back, and the next brings every
+// window of the first group back. Twenty times over.
+TEST_F(Switching, AHelperTakenAwayMidSwitchLosesNoWindow) {
+    startAll();
+    m_model->select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (!takeHelperAway())
+            GTEST_SKIP() << "this desktop's session cannot take Corvane's helper away";
+        const int group = 1 + round % 2;
+        m_model->select(group);
+        ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(group); })) << describe();
+        m_model->select(0);
+        ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); })) << describe();
+    }
+}
+
+// The compositor stops for five seconds just as a switch begins: once it goes on, the
+// switch is carried out, and the next brings every window of the first group back.
+TEST_F(Switching, ACompositorStalledMidSwitchLosesNoWindow) {
+    startAll();
+    m_model->select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (!stallCompositor(5000))
+            GTEST_SKIP() << "this desktop's session cannot stall its compositor";
+        const int group = 1 + round % 2;
+        m_model->select(group);
+        ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(group); }, 20000)) << describe();
+        m_model->select(0);
+        ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); })) << describe();
+    }
+}
+
 } // namespace
 } // namespace corvane::bridge

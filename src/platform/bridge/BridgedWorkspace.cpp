@@ -174,13 +174,14 @@ void BridgedWorkspace::onListed(const std::vector<BridgeWindow>& windows, const 
     m_activeWindow = active;
     if (const auto it = m_windows.find(active); it != m_windows.end())
         it->second.lastActive = ++m_activationCounter;
-    // Kept only for windows that still exist and are still minimised: a window the user
-    // brought back while Corvane was away is the user's again, and another compositor's
-    // IDs name nothing here.
+    // Kept only for windows that still exist and are still minimised, or that Corvane's
+    // minimise has yet to reach (a script loaded again lists the windows before it takes
+    // the orders its predecessor left): a window the user brought back while Corvane was
+    // away is the user's again, and another compositor's IDs name nothing here.
     const std::size_t before = m_hiddenByCorvane.size();
     std::erase_if(m_hiddenByCorvane, [&](const QString& id) {
         const auto it = m_windows.find(id);
-        return it == m_windows.end() || !it->second.facts.minimised;
+        return it == m_windows.end() || (!it->second.facts.minimised && !minimiseOnItsWay(id));
     });
     if (m_hiddenByCorvane.size() != before)
         saveSoon();

@@ -16,7 +16,11 @@ void moveTo(std::vector<QString>& to, std::vector<QString>& from, const QString&
 
 WindowBridge::WindowBridge(Scheduler& scheduler, QObject* parent)
     : QObject(parent)
-    , m_scheduler(scheduler) {}
+    , m_scheduler(scheduler) {
+    connect(this, &WindowBridge::done, this, [this](quint64 serial) {
+        m_unfinished.erase(m_unfinished.begin(), m_unfinished.upper_bound(serial));
+    });
+}
 
 bool WindowBridge::Orders::empty() const {
     return minimise.empty() && restore.empty() && activate.isEmpty() && place.empty() && !list;
@@ -65,8 +69,31 @@ void WindowBridge::sendSoon() {
 WindowBridge::Orders WindowBridge::takeWaitingOrders(quint64& serial) {
     serial = ++m_serial;
     Orders orders = std::exchange(m_orders, {});
+    m_unfinished[serial] = orders;
     emit sent(serial);
     return orders;
+}
+
+void WindowBridge::takeBackUnfinished() {
+    Orders again;
+    for (const auto& [serial, orders] : std::exchange(m_unfinished, {}))
+        again.takeOver(orders);
+    again.takeOver(m_orders);
+    m_orders = std::move(again);
+}
+
+void WindowBridge::Orders::takeOver(const Orders& newer) {
+    for (const QString& window : newer.minimise)
+        moveTo(minimise, restore, window);
+    for (const QString& window : newer.restore)
+        moveTo(restore, minimise, window);
+    if (!newer.activate.isEmpty())
+        activate = newer.activate;
+    for (const Place& newPlace : newer.place) {
+        std::erase_if(place, [&](const Place& old) { return old.window == newPlace.window; });
+        place.push_back(newPlace);
+    }
+    list = list || newer.list;
 }
 
 } // namespace corvane::bridge

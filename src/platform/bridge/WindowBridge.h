@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+#include <map>
 #include <vector>
 
 namespace corvane::bridge {
@@ -81,6 +82,8 @@ protected:
         bool list = false;
 
         bool empty() const;
+        // `newer`'s orders on top of these: for each window, its newest order wins.
+        void takeOver(const Orders& newer);
     };
 
     // Orders wait, and aboutToSend() has been emitted: they go out now, or as soon as the
@@ -89,6 +92,11 @@ protected:
     // The waiting orders, handed over as the next batch (sent() says which).
     Orders takeWaitingOrders(quint64& serial);
     bool ordersWait() const { return !m_orders.empty(); }
+    // Whether a batch handed over has not been reported done yet.
+    bool batchesUnfinished() const { return !m_unfinished.empty(); }
+    // The batches handed over but never reported done (the component that took them is
+    // gone) wait again, under the orders given since, which win; the caller sends them.
+    void takeBackUnfinished();
 
     Scheduler& m_scheduler;
 
@@ -96,6 +104,8 @@ private:
     void sendSoon();
 
     Orders m_orders;
+    // Handed over and not reported done yet, by serial.
+    std::map<quint64, Orders> m_unfinished;
     quint64 m_serial = 0;
     bool m_sendQueued = false;
 

@@ -31,8 +31,9 @@ const QString kPath = QStringLiteral("/io/corvane/Corvane/KWin");
 // KWin answers in milliseconds; one that takes longer than this is stuck, and Corvane's
 // start must not be.
 constexpr int kCallTimeoutMs = 2000;
-// A wake the script leaves unanswered this long means the script is gone (KWin restarted,
-// or someone unloaded it): it is loaded again.
+// A wake the script leaves unanswered this long, or a batch it took and has not reported
+// done, means the script is gone (KWin restarted, someone unloaded it, or KWin stalled
+// while a load was asked): it is loaded again, and gets those orders again.
 constexpr Scheduler::Duration kWakeAnswerWait = 1s;
 
 QDBusMessage callKWin(const QDBusConnection& bus, const QString& path, const QString& interface,
@@ -167,16 +168,19 @@ void KWinBridge::wake() {
     const quint64 sent = ++m_wakes;
     m_unansweredWake = sent;
     m_scheduler.after(kWakeAnswerWait, this, [this, sent] {
-        if (m_unansweredWake != sent)
+        // A newer wake looks after what this one sent.
+        if (sent != m_wakes || (m_unansweredWake != sent && !batchesUnfinished()))
             return;
         m_unansweredWake = 0;
-        qWarning("corvane: KWin's script did not answer; loading it again");
+        qWarning("corvane: KWin's script did not carry out a switch; loading it again");
         QString error;
-        if (!load(error)) {
+        if (!load(error))
             qWarning("corvane: %s", qPrintable(error));
-            return;
-        }
-        if (ordersWait())
+        // Orders a script took and dropped as it went are carried out by its successor
+        // (minimising a minimised window again changes nothing). While KWin is on the bus
+        // this goes on: a KWin that stalled answers in the end.
+        takeBackUnfinished();
+        if (ordersWait() && kwinRuns(m_bus))
             wake();
     });
 }
