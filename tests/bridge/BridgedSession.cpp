@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
 namespace corvane::bridge {
 
 namespace {
@@ -52,6 +54,9 @@ void BridgedSession::addApp(const QString& id, int windows) {
 }
 
 void BridgedSession::TearDown() {
+    m_stallEnd.reset();
+    if (m_stalled > 0)
+        ::kill(pid_t(m_stalled), SIGCONT);
     // Killed, not asked to quit: its goodbyes (KWin's window rule taken back) would race
     // the next test's start.
     if (m_corvane) {
@@ -105,6 +110,30 @@ qint64 BridgedSession::spawn(const QString& appId, int count, bool maximised) {
     const qint64 pid = client->processId();
     m_clients.push_back(std::move(client));
     return pid;
+}
+
+bool BridgedSession::stallSessionProcess(const QString& name, int milliseconds) {
+    // The session script wrote the session's process group as "-PGID".
+    QFile group(qEnvironmentVariable(m_sessionVariable) + QLatin1String("/pids"));
+    if (!group.open(QIODevice::ReadOnly))
+        return false;
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"),
+                {QStringLiteral("-g"), QString::fromUtf8(group.readAll().trimmed().mid(1)),
+                 QStringLiteral("-x"), name});
+    pgrep.waitForFinished(5000);
+    const qint64 pid = QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed().toLongLong();
+    if (pid <= 0 || ::kill(pid_t(pid), SIGSTOP) != 0)
+        return false;
+    m_stalled = pid;
+    m_stallEnd = std::make_unique<QTimer>();
+    m_stallEnd->setSingleShot(true);
+    QObject::connect(m_stallEnd.get(), &QTimer::timeout, [this] {
+        ::kill(pid_t(m_stalled), SIGCONT);
+        m_stalled = 0;
+    });
+    m_stallEnd->start(milliseconds);
+    return true;
 }
 
 bool BridgedSession::waitFor(const std::function<bool()>& done, int milliseconds) {

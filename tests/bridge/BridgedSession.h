@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -67,6 +68,9 @@ protected:
     std::vector<BridgeWindow> windowsOf(const std::string& id);
     // A minimise of the user's own, asked of the compositor behind the workspace's back.
     void userMinimise(const QString& window);
+    // Stops the session's process of this name (SIGSTOP) and lets it go on after
+    // `milliseconds`, or when the test ends; false when there is none.
+    bool stallSessionProcess(const QString& name, int milliseconds);
     // The real program (CORVANE_BINARY) with `environment`, once it says it runs; killed
     // when the test ends.
     void startCorvane(const QProcessEnvironment& environment);
@@ -86,6 +90,9 @@ protected:
 private:
     const char* m_sessionVariable;
     QString m_corvaneLog;
+    // A process a stall holds, and when it goes on.
+    qint64 m_stalled = 0;
+    std::unique_ptr<QTimer> m_stallEnd;
 };
 
 } // namespace corvane::bridge

@@ -17,8 +17,14 @@ protected:
 
     std::unique_ptr<bridge::WindowBridge> makeBridge(bool observer) override;
     bool connectBridge(bridge::WindowBridge& bridge, QString& error) override;
+    // Switched off in the Shell, and on again a moment later, as a user may.
+    bool takeHelperAway() override;
+    bool stallCompositor(int milliseconds) override;
 
     GnomeShellBridge& shell() { return static_cast<GnomeShellBridge&>(*m_bridge); }
+
+private:
+    std::unique_ptr<QTimer> m_switchOn;
 };
 
 } // namespace corvane::gnome

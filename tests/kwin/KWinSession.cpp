@@ -5,10 +5,7 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
-#include <QFile>
-#include <QProcess>
 
-#include <csignal>
 #include <thread>
 #include <unistd.h>
 
@@ -23,13 +20,6 @@ bool KWinSession::connectBridge(bridge::WindowBridge& bridge, QString& error) {
     return static_cast<KWinBridge&>(bridge).load(error);
 }
 
-void KWinSession::TearDown() {
-    m_stallEnd.reset();
-    if (m_stalled > 0)
-        ::kill(pid_t(m_stalled), SIGCONT);
-    BridgedSession::TearDown();
-}
-
 bool KWinSession::takeHelperAway() {
     QDBusMessage unload = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
@@ -39,28 +29,7 @@ bool KWinSession::takeHelperAway() {
 }
 
 bool KWinSession::stallCompositor(int milliseconds) {
-    // KWin is the one kwin_wayland of the session's process group (the session script
-    // wrote the group as "-PGID").
-    QFile group(qEnvironmentVariable("CORVANE_KWIN_SESSION") + QLatin1String("/pids"));
-    if (!group.open(QIODevice::ReadOnly))
-        return false;
-    QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"),
-                {QStringLiteral("-g"), QString::fromUtf8(group.readAll().trimmed().mid(1)),
-                 QStringLiteral("-x"), QStringLiteral("kwin_wayland")});
-    pgrep.waitForFinished(5000);
-    const qint64 kwin = QString::fromUtf8(pgrep.readAllStandardOutput()).trimmed().toLongLong();
-    if (kwin <= 0 || ::kill(pid_t(kwin), SIGSTOP) != 0)
-        return false;
-    m_stalled = kwin;
-    m_stallEnd = std::make_unique<QTimer>();
-    m_stallEnd->setSingleShot(true);
-    QObject::connect(m_stallEnd.get(), &QTimer::timeout, [this] {
-        ::kill(pid_t(m_stalled), SIGCONT);
-        m_stalled = 0;
-    });
-    m_stallEnd->start(milliseconds);
-    return true;
+    return stallSessionProcess(QStringLiteral("kwin_wayland"), milliseconds);
 }
 
 void KWinSession::silence(bridge::WindowBridge&) {

@@ -4,7 +4,6 @@
 #include "platform/kwin/KWinBridge.h"
 
 #include <QImage>
-#include <QTimer>
 
 namespace corvane::kwin {
 
@@ -21,7 +20,6 @@ protected:
         BridgedSession::start(scriptName != QLatin1String("corvane"));
     }
 
-    void TearDown() override;
     std::unique_ptr<bridge::WindowBridge> makeBridge(bool observer) override;
     bool connectBridge(bridge::WindowBridge& bridge, QString& error) override;
     void silence(bridge::WindowBridge& bridge) override;
@@ -33,9 +31,6 @@ protected:
 
 private:
     QString m_scriptName = QStringLiteral("corvane");
-    // KWin's process while a stall holds it, so that the test's end lets it go on.
-    qint64 m_stalled = 0;
-    std::unique_ptr<QTimer> m_stallEnd;
 };
 
 } // namespace corvane::kwin

@@ -65,10 +65,6 @@ BridgedWorkspace::BridgedWorkspace(WindowBridge& bridge, const xdg::XdgApplicati
     connect(&m_bridge, &WindowBridge::activated, this, &BridgedWorkspace::onActivated);
     connect(&m_bridge, &WindowBridge::desktopChanged, this,
             [this](int desktop) { m_desktop = desktop; });
-    connect(&m_bridge, &WindowBridge::sent, this, [this](quint64 serial) {
-        if (!m_minimisesUnsent.empty())
-            m_minimisesSent[serial] = std::exchange(m_minimisesUnsent, {});
-    });
     connect(&m_bridge, &WindowBridge::done, this, &BridgedWorkspace::onDone);
     connect(&m_bridge, &WindowBridge::availabilityChanged, this, &Workspace::windowManagerChanged);
     // A window minimised before Corvane noted it would look like the user's own after a
@@ -235,8 +231,7 @@ void BridgedWorkspace::onActivated(const QString& id) {
     m_opens.arrived(app->second.app);
 }
 
-void BridgedWorkspace::onDone(quint64 serial) {
-    m_minimisesSent.erase(m_minimisesSent.begin(), m_minimisesSent.upper_bound(serial));
+void BridgedWorkspace::onDone() {
     // The bridge reports every change before it says a batch is done: a restore that did not
     // change a window found it on screen already (its minimise was cancelled in time).
     for (auto it = m_restoring.begin(); it != m_restoring.end();) {
@@ -253,13 +248,10 @@ void BridgedWorkspace::onDone(quint64 serial) {
 }
 
 bool BridgedWorkspace::minimiseOnItsWay(const QString& id) const {
-    return m_minimisesUnsent.count(id) != 0 ||
-           std::any_of(m_minimisesSent.begin(), m_minimisesSent.end(),
-                       [&](const auto& batch) { return batch.second.count(id) != 0; });
+    return m_bridge.minimiseOnItsWay(id);
 }
 
 void BridgedWorkspace::minimise(const QString& id) {
-    m_minimisesUnsent.insert(id);
     m_bridge.minimise(id);
 }
 
@@ -393,7 +385,6 @@ void BridgedWorkspace::unhide(const RunningApp& app) {
         if (m_hiddenByCorvane.count(id) == 0)
             continue;
         // Cancels a minimise not sent yet; one on its way is undone by this restore.
-        m_minimisesUnsent.erase(id);
         m_bridge.restore(id);
         m_restoring.insert(id);
     }

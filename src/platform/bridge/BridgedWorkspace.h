@@ -76,7 +76,7 @@ private:
     void onChanged(const BridgeWindow& window);
     void onRemoved(const QString& id);
     void onActivated(const QString& id);
-    void onDone(quint64 serial);
+    void onDone();
     void minimise(const QString& id);
     // A minimise Corvane ordered has not been carried out yet: a window seen back in the
     // meantime is going down again, and stays Corvane's.
@@ -106,10 +106,6 @@ private:
     // Restores ordered and not seen to land yet, and who waits for them.
     std::set<QString> m_restoring;
     std::vector<Completion> m_whenRestored;
-    // Minimises ordered and not yet carried out: those not sent yet, and those of each batch
-    // sent.
-    std::set<QString> m_minimisesUnsent;
-    std::map<quint64, std::set<QString>> m_minimisesSent;
     xdg::PendingOpens m_opens;
     QString m_activeWindow;
     int m_desktop = 1;

@@ -53,6 +53,15 @@ void WindowBridge::relist() {
     sendSoon();
 }
 
+bool WindowBridge::minimiseOnItsWay(const QString& window) const {
+    const auto holds = [&](const Orders& orders) {
+        return std::find(orders.minimise.begin(), orders.minimise.end(), window) !=
+               orders.minimise.end();
+    };
+    return holds(m_orders) || std::any_of(m_unfinished.begin(), m_unfinished.end(),
+                                          [&](const auto& batch) { return holds(batch.second); });
+}
+
 void WindowBridge::sendSoon() {
     if (m_sendQueued)
         return;

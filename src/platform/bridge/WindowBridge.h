@@ -67,6 +67,9 @@ public:
     void place(const QString& window, int x, int y);
     // Asks for the whole list again.
     void relist();
+    // Whether a minimise of the window waits to be sent, or went out in a batch not
+    // reported done yet.
+    bool minimiseOnItsWay(const QString& window) const;
 
 protected:
     struct Orders {
@@ -97,12 +100,12 @@ protected:
     // The batches handed over but never reported done (the component that took them is
     // gone) wait again, under the orders given since, which win; the caller sends them.
     void takeBackUnfinished();
+    // Sends what waits once this turn of the event loop is over.
+    void sendSoon();
 
     Scheduler& m_scheduler;
 
 private:
-    void sendSoon();
-
     Orders m_orders;
     // Handed over and not reported done yet, by serial.
     std::map<quint64, Orders> m_unfinished;

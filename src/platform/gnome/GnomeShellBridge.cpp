@@ -156,6 +156,9 @@ GnomeShellBridge::Status GnomeShellBridge::connectToShell(QString& error) {
     }
     list();
     setStatus(Status::Ready, {});
+    // After the list, which they may change.
+    if (ordersWait())
+        sendSoon();
     return Status::Ready;
 }
 
@@ -310,6 +313,10 @@ void GnomeShellBridge::list() {
 }
 
 void GnomeShellBridge::ordersWaiting() {
+    // Kept until the extension serves Corvane again: then they put on screen what the
+    // newest of them asks.
+    if (m_status != Status::Ready)
+        return;
     quint64 serial = 0;
     const Orders orders = takeWaitingOrders(serial);
     const auto send = [this](const QString& method, const QVariantList& arguments) {
@@ -354,7 +361,11 @@ void GnomeShellBridge::lost(const QDBusError& error) {
     const bool gone =
         error.type() == QDBusError::UnknownObject || error.type() == QDBusError::UnknownMethod ||
         error.type() == QDBusError::UnknownInterface || error.type() == QDBusError::ServiceUnknown;
-    if (gone && m_status == Status::Ready) {
+    if (!gone)
+        return;
+    // What did not reach it waits for it; a window Corvane was to minimise stays Corvane's.
+    takeBackUnfinished();
+    if (m_status == Status::Ready) {
         setStatus(Status::NoExtension, error.message());
         m_retry.start();
         lookAgain();
