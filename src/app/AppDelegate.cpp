@@ -98,6 +98,12 @@ void AppDelegate::applicationDidFinishLaunching() {
             m_platform.log.write(SystemLog::Level::Info, QStringLiteral("desktop"),
                                  QStringLiteral("Corvane can switch windows on this desktop now"));
         applyShortcuts();
+        // Back after it went away while Corvane ran (a switch may have been cut short, the
+        // user may have moved windows meanwhile): the screen shows the active group again.
+        if (!available)
+            m_desktopLost = true;
+        else if (std::exchange(m_desktopLost, false))
+            m_model->showActiveGroup();
     });
     createStatusItem();
     followStyle();

@@ -90,6 +90,8 @@ private:
     std::vector<int> m_takenShortcuts;
     // Whether the desktop lets Corvane switch windows, as last seen.
     bool m_desktopAvailable = true;
+    // The desktop could move windows once, and then could not.
+    bool m_desktopLost = false;
 };
 
 } // namespace corvane

@@ -69,7 +69,10 @@ int select(const QString& positionOrName, QTextStream& err) {
         isPosition ? instance.call(QStringLiteral("SelectPosition"), position)
                    : instance.call(QStringLiteral("SelectName"), positionOrName);
     if (!selected.isValid()) {
-        err << kNotRunning;
+        if (selected.error().name() == QLatin1String(InstanceService::kCannotSwitch))
+            err << "corvane: cannot switch groups now: " << selected.error().message() << '\n';
+        else
+            err << kNotRunning;
         return 1;
     }
     if (!selected.value()) {

@@ -27,8 +27,19 @@ int InstanceService::ActivePosition() const {
     return 0;
 }
 
+bool InstanceService::canSwitch() {
+    const QString why = m_model.whyNoSwitch();
+    if (why.isEmpty())
+        return true;
+    if (calledFromDBus())
+        sendErrorReply(QLatin1String(kCannotSwitch), why);
+    return false;
+}
+
 bool InstanceService::SelectPosition(int position) {
     if (position < 1 || static_cast<std::size_t>(position) > m_model.groups().size())
+        return false;
+    if (!canSwitch())
         return false;
     m_model.select(position - 1);
     return true;
@@ -40,6 +51,8 @@ bool InstanceService::SelectName(const QString& name) {
     const std::string wanted = name.toStdString();
     for (const AppGroup& group : m_model.groups()) {
         if (group.name == wanted) {
+            if (!canSwitch())
+                return false;
             // A copy: selecting may change the list the reference points into.
             m_model.select(AppGroup(group));
             return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusContext>
 #include <QObject>
 #include <QStringList>
 
@@ -12,13 +13,15 @@ class DockStyle;
 
 // What the running instance answers on the session bus: its groups, which one is active,
 // selecting one (exactly what Alt+N does), and being opened again.
-class InstanceService final : public QObject {
+class InstanceService final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.corvane.Corvane1")
 public:
     // Longer names than any a group is given: a call with one is refused before any work
     // is done on it.
     static constexpr qsizetype kLongestName = 4096;
+    // The error a selection gets while the desktop cannot move windows.
+    static constexpr const char* kCannotSwitch = "io.corvane.Corvane1.Error.CannotSwitch";
 
     InstanceService(DockModel& model, DockStyle& style, std::function<void()> reopen,
                     QObject* parent = nullptr);
@@ -28,6 +31,8 @@ public slots:
     Q_SCRIPTABLE QStringList Groups() const;
     // The active group's position (1-based, like Alt+N); 0 when there is none.
     Q_SCRIPTABLE int ActivePosition() const;
+    // False for a position no group has; where the desktop cannot move windows now, the
+    // error kCannotSwitch with the reason, and the active group stays.
     Q_SCRIPTABLE bool SelectPosition(int position);
     // The first group with exactly this name; false for a name no group can have.
     Q_SCRIPTABLE bool SelectName(const QString& name);
@@ -38,6 +43,9 @@ public slots:
     Q_SCRIPTABLE QString SetBarOption(const QString& name, const QString& value);
 
 private:
+    // False, with the error kCannotSwitch sent back, while no switch can be made.
+    bool canSwitch();
+
     DockModel& m_model;
     DockStyle& m_style;
     std::function<void()> m_reopen;

@@ -213,8 +213,23 @@ void DockModel::select(int index) {
 }
 
 void DockModel::select(const AppGroup& group) {
+    if (const QString why = whyNoSwitch(); !why.isEmpty()) {
+        m_services.log.write(
+            SystemLog::Level::Error, QStringLiteral("switch"),
+            QStringLiteral("Cannot switch to %1: %2").arg(QString::fromStdString(group.name), why));
+        return;
+    }
     m_services.analytics.countSwitch();
     switchTo(group);
+}
+
+QString DockModel::whyNoSwitch() const {
+    return m_services.workspace.windowManager().unavailable;
+}
+
+void DockModel::showActiveGroup() {
+    if (const auto group = activeGroup(); group && whyNoSwitch().isEmpty())
+        switchTo(*group);
 }
 
 void DockModel::switchTo(const AppGroup& group) {

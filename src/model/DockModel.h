@@ -61,9 +61,15 @@ public:
     bool isFirstRun() const { return m_isFirstRun; }
     const std::string& ownBundleID() const { return m_services.ownBundleID; }
 
-    // Switching.
+    // Switching. Where the desktop cannot move windows now (its helper is off or not
+    // loaded yet), a switch is refused, said in the log, and the active group stays.
     void select(const AppGroup& group);
     void select(int index);
+    // Why no switch can be made now, for the user; empty while switches can be made.
+    QString whyNoSwitch() const;
+    // The active group's switch again (not the user's: not counted), so the screen shows
+    // it: after the desktop could not move windows for a while.
+    void showActiveGroup();
     void open(const std::string& bundleID, std::function<void()> then = {});
     // Whether a switch is still bringing its group forward and hiding the others; what
     // gets activated meanwhile is the window manager's doing, not the user's choice.

@@ -27,5 +27,39 @@ TEST_F(AppDelegateFixture, OversizedArgumentsOnTheBusAreRefusedWithAShortAnswer)
     EXPECT_EQ(service.SetBarOption("edge", "left"), QString());
 }
 
+// While the desktop cannot move windows (GNOME's extension off, say), a selection is
+// refused, said in the log, and the active group stays: nothing marks a group active that
+// is not on screen. Once the desktop can again after it went away, the active group's
+// switch is made again.
+TEST_F(AppDelegateFixture, ASelectionWhileTheDesktopCannotMoveWindowsIsRefused) {
+    const std::vector<AppGroup> groups{{Uuid::random(), "A", {"org.example.Mail"}, std::nullopt},
+                                       {Uuid::random(), "B", {"org.example.Chat"}, std::nullopt}};
+    auto& app = makeDelegate(groups, 0);
+    workspace.launch("org.example.Chat");
+    app.applicationDidFinishLaunching();
+    InstanceService service(app.model(), app.style(), {});
+
+    workspace.manager.unavailable = QStringLiteral("its extension is off");
+    emit workspace.windowManagerChanged();
+    workspace.requests.clear();
+    EXPECT_FALSE(service.SelectName("B"));
+    EXPECT_FALSE(service.SelectPosition(2));
+    app.model().select(1);
+    EXPECT_EQ(app.model().activeGroup()->name, "A");
+    EXPECT_TRUE(workspace.requests.empty());
+    EXPECT_TRUE(std::any_of(log.entries.begin(), log.entries.end(), [](const auto& entry) {
+        return entry.message == QStringLiteral("Cannot switch to B: its extension is off");
+    }));
+
+    workspace.manager.unavailable.clear();
+    emit workspace.windowManagerChanged();
+    scheduler.advance(std::chrono::seconds(1));
+    EXPECT_EQ(app.model().activeGroup()->name, "A");
+    EXPECT_NE(
+        std::find(workspace.requests.begin(), workspace.requests.end(),
+                  FakeWorkspace::Request{FakeWorkspace::Request::Kind::Hide, "org.example.Chat"}),
+        workspace.requests.end());
+}
+
 } // namespace
 } // namespace corvane

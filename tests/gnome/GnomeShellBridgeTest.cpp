@@ -1,6 +1,9 @@
 #include "GnomeSession.h"
+#include "core/AppGroup.h"
+#include "core/Uuid.h"
 #include "platform/bridge/BridgedAccessibility.h"
 #include "platform/bridge/BridgedWorkspace.h"
+#include "platform/xdg/SettingsPreferencesStore.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -137,10 +140,35 @@ TEST_F(GnomeWithoutExtension, CorvaneSaysTheExtensionIsMissingOnceAndPretendsNot
     environment.insert("XDG_CONFIG_HOME", m_home->path() + QLatin1String("/config"));
     environment.insert("XDG_STATE_HOME", m_home->path() + QLatin1String("/state"));
     environment.remove("QT_QPA_PLATFORM");
+    {
+        SettingsPreferencesStore preferences(m_home->path() +
+                                             QLatin1String("/config/corvane/corvane.conf"));
+        const std::vector<AppGroup> groups{{Uuid::random(), "Work", {}, std::nullopt},
+                                           {Uuid::random(), "Play", {}, std::nullopt}};
+        preferences.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+        preferences.setObject("activeGroup", QString::fromStdString(groups[0].id.string()));
+    }
     ASSERT_NO_FATAL_FAILURE(startCorvane(environment));
     // Looking again for the extension every few seconds says nothing more.
     waitFor([] { return false; }, 2500);
     EXPECT_EQ(corvaneLog().count(QStringLiteral("not installed")), 1) << corvaneLog().toStdString();
+
+    // A switch from the command line is refused with the reason, and Work stays active.
+    const auto run = [&](const QStringList& arguments) {
+        QProcess corvane;
+        corvane.setProcessEnvironment(environment);
+        corvane.start(QStringLiteral(CORVANE_BINARY), arguments);
+        corvane.waitForFinished(10000);
+        return std::pair{corvane.exitCode(), QString::fromUtf8(corvane.readAllStandardOutput() +
+                                                               corvane.readAllStandardError())};
+    };
+    const auto [status, said] = run({QStringLiteral("--select"), QStringLiteral("Play")});
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("cannot switch groups now")) &&
+                said.contains(QStringLiteral("not installed")))
+        << said.toStdString();
+    EXPECT_TRUE(
+        run({QStringLiteral("--groups")}).second.contains(QStringLiteral("Work\t(active)")));
 }
 
 } // namespace
