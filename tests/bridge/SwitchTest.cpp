@@ -188,12 +188,14 @@ TEST_F(Switching, AHelperTakenAwayMidSwitchLosesNoWindow) {
 }
 
 // The compositor stops for five seconds just as a switch begins: once it goes on, the
-// switch is carried out, and the next brings every window of the first group back.
+// switch is carried out, and the next brings every window of the first group back. Three
+// times; CORVANE_STALL_ROUNDS=20 makes it that many.
 TEST_F(Switching, ACompositorStalledMidSwitchLosesNoWindow) {
     startAll();
     m_model->select(0);
     ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
-    for (int round = 0; round < 3; ++round) {
+    const int rounds = qEnvironmentVariableIntValue("CORVANE_STALL_ROUNDS");
+    for (int round = 0; round < (rounds > 0 ? rounds : 3); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (!stallCompositor(5000))
             GTEST_SKIP() << "this desktop's session cannot stall its compositor";

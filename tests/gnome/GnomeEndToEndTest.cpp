@@ -256,7 +256,7 @@ protected:
 
 TEST_F(GnomeEndToEnd, AltDigitKeysAndAClickOnAPillSwitchGroupsOfWaylandAppsUnderTheBar) {
     // Mutter adds the virtual keyboard on its input thread: opened this early, it is there
-    // by the first press. Shells from 51 on add the virtual pointer with its first motion,
+    // by the first press. Shell 51 adds the virtual pointer with its first motion,
     // and only then does the seat, and Xwayland, have a pointer: it is there before
     // Corvane starts, as a user's mouse is.
     ASSERT_NO_FATAL_FAILURE(openRemoteDesktop());

@@ -67,8 +67,8 @@ export DBUS_SYSTEM_BUS_ADDRESS=\$system_bus
 gsettings set org.gnome.shell enabled-extensions "['$uuid']"
 gsettings set org.gnome.shell disable-user-extensions false
 gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
-# A plain background: Shells from 49 on load the picture in a sandboxed image loader, which
-# cannot start in a container, and the start-up waits on the picture for good.
+# A plain background: Shell 51 loads the picture in a sandboxed image loader, which cannot
+# start in a container, and its start waits on the picture for good.
 gsettings set org.gnome.desktop.background picture-options "'none'"
 # The tests' pointer starts in the top-left corner, where the Shell's hot corner would open
 # the overview over the windows at its first move.
@@ -126,8 +126,8 @@ done
 # The Shell opens the overview as a session starts, and once started tells root, in a
 # banner that stays while no one touches a key, that it runs as root: over the top
 # centre, where Corvane's bar goes. The tests start on the desktop, with nothing over it.
-# The overview is closed only once the start is over: Shells from 51 on never end a start
-# whose overview was closed while it opened.
+# The overview is closed only once the start is over: Shell 51 never ends a start whose
+# overview was closed while it opened.
 settled=
 for _ in $(seq 200); do
     shell_eval 'const started = !Main.layoutManager._startingUp;

@@ -35,6 +35,9 @@ constexpr int kCallTimeoutMs = 2000;
 // done, means the script is gone (KWin restarted, someone unloaded it, or KWin stalled
 // while a load was asked): it is loaded again, and gets those orders again.
 constexpr Scheduler::Duration kWakeAnswerWait = 1s;
+// A script that has not answered after this many loads in a row will not (KWin refuses
+// it): Corvane stops asking until the next orders.
+constexpr int kMostReloads = 10;
 
 QDBusMessage callKWin(const QDBusConnection& bus, const QString& path, const QString& interface,
                       const QString& method, const QVariantList& arguments = {}) {
@@ -172,6 +175,10 @@ void KWinBridge::wake() {
         if (sent != m_wakes || (m_unansweredWake != sent && !batchesUnfinished()))
             return;
         m_unansweredWake = 0;
+        if (++m_reloads > kMostReloads) {
+            qWarning("corvane: KWin's script does not run; the next switch tries again");
+            return;
+        }
         qWarning("corvane: KWin's script did not carry out a switch; loading it again");
         QString error;
         if (!load(error))
@@ -209,6 +216,7 @@ QString KWinBridge::takeOrders() {
     if (!fromKWin())
         return {};
     m_unansweredWake = 0;
+    m_reloads = 0;
     quint64 serial = 0;
     const Orders waiting = takeWaitingOrders(serial);
     QJsonObject orders{{QStringLiteral("serial"), QJsonValue::fromVariant(serial)},

@@ -41,7 +41,10 @@ public slots:
     Q_SCRIPTABLE QString takeOrders();
 
 private:
-    void ordersWaiting() override { wake(); }
+    void ordersWaiting() override {
+        m_reloads = 0;
+        wake();
+    }
     bool fromKWin();
     QString wakeShortcut() const;
     void wake();
@@ -53,6 +56,8 @@ private:
     // A wake the script has not answered yet: a script that never answers is loaded again.
     quint64 m_unansweredWake = 0;
     quint64 m_wakes = 0;
+    // Loads of the script since it last answered, or since new orders came.
+    int m_reloads = 0;
 };
 
 } // namespace corvane::kwin

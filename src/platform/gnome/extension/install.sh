@@ -44,4 +44,3 @@ sed "s/\"shell-version\": \[[^]]*\]/\"shell-version\": [$versions]/" \
     "$source/metadata.json" >"$target/metadata.json"
 glib-compile-schemas "$target/schemas"
 chmod -R u=rwX,go=rX "$target"
-
