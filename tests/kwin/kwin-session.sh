@@ -8,8 +8,18 @@ dir=$2
 mkdir -p "$dir"
 
 if [ "$action" = stop ]; then
-    [ -f "$dir/pids" ] && kill -- $(cat "$dir/pids") 2>/dev/null || true
-    rm -f "$dir/pids" "$dir/env"
+    # The session's process group, and the program KWin started: KWin 6 starts it in a
+    # session of its own.
+    pids=$(cat "$dir/pids" "$dir/announce.pid" 2>/dev/null || true)
+    if [ -n "$pids" ]; then
+        kill -TERM -- $pids 2>/dev/null || true
+        for _ in $(seq 100); do
+            kill -0 -- $pids 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL -- $pids 2>/dev/null || true
+    fi
+    rm -f "$dir/pids" "$dir/announce.pid" "$dir/env"
     exit 0
 fi
 
@@ -46,6 +56,7 @@ SESSION
 # program writes what the tests need and waits.
 cat > "$dir/announce.sh" <<ANNOUNCE
 #!/usr/bin/env bash
+echo \$\$ > "$dir/announce.pid"
 { echo "DBUS_SESSION_BUS_ADDRESS=\$DBUS_SESSION_BUS_ADDRESS"; echo "WAYLAND_DISPLAY=\$WAYLAND_DISPLAY"
   echo "DISPLAY=\$DISPLAY"; env | grep -E '^(HOME|XDG_[A-Z_]+|KDE_[A-Z_]+)='; } > "$dir/env.partial"
 mv "$dir/env.partial" "$dir/env"
