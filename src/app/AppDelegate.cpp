@@ -98,10 +98,11 @@ void AppDelegate::applicationDidFinishLaunching() {
             m_platform.log.write(SystemLog::Level::Info, QStringLiteral("desktop"),
                                  QStringLiteral("Corvane can switch windows on this desktop now"));
         applyShortcuts();
-        // Back after it went away while Corvane ran (a switch may have been cut short, the
-        // user may have moved windows meanwhile): the screen shows the active group again.
+        // Gone in the middle of a switch, which may have been cut short: once it is back,
+        // the screen shows the active group. (GNOME turns the extension off at every screen
+        // lock; a calm return changes nothing on screen.)
         if (!available)
-            m_desktopLost = true;
+            m_desktopLost = m_model->isSwitching();
         else if (std::exchange(m_desktopLost, false))
             m_model->showActiveGroup();
     });

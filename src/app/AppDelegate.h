@@ -90,7 +90,7 @@ private:
     std::vector<int> m_takenShortcuts;
     // Whether the desktop lets Corvane switch windows, as last seen.
     bool m_desktopAvailable = true;
-    // The desktop could move windows once, and then could not.
+    // The desktop stopped moving windows in the middle of a switch.
     bool m_desktopLost = false;
 };
 
