@@ -79,7 +79,6 @@ WindowBridge::Orders WindowBridge::takeWaitingOrders(quint64& serial) {
     serial = ++m_serial;
     Orders orders = std::exchange(m_orders, {});
     m_unfinished[serial] = orders;
-    emit sent(serial);
     return orders;
 }
 

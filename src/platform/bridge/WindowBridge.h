@@ -92,7 +92,7 @@ protected:
     // Orders wait, and aboutToSend() has been emitted: they go out now, or as soon as the
     // component asks for them.
     virtual void ordersWaiting() = 0;
-    // The waiting orders, handed over as the next batch (sent() says which).
+    // The waiting orders, handed over as the next batch, numbered `serial`.
     Orders takeWaitingOrders(quint64& serial);
     bool ordersWait() const { return !m_orders.empty(); }
     // Whether a batch handed over has not been reported done yet.
@@ -122,8 +122,6 @@ signals:
     void activated(const QString& window);
     void desktopChanged(int desktop);
     void availabilityChanged();
-    // The orders given so far went out as batch `serial`.
-    void sent(quint64 serial);
     // Batch `serial` (and every one before) was carried out.
     void done(quint64 serial);
     // Orders are about to go out: what must be on disk before they take effect goes now.
