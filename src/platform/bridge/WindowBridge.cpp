@@ -42,9 +42,7 @@ void WindowBridge::activate(const QString& window) {
 }
 
 void WindowBridge::place(const QString& window, int x, int y) {
-    std::erase_if(m_orders.place,
-                  [&](const Orders::Place& place) { return place.window == window; });
-    m_orders.place.push_back({window, x, y});
+    m_orders.takeOver({.place = {{window, x, y}}});
     sendSoon();
 }
 
