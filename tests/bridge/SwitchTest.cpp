@@ -98,6 +98,26 @@ protected:
         return text;
     }
 
+    // `rounds` times: `interrupt` (false where this desktop's session cannot `what`), then a switch
+    // away from the first group, seen through once it can be (within `withinMs`), then one
+    // back to it that brings every window of the first group back.
+    void switchThroughInterruptions(int rounds, int withinMs, const char* what,
+                                    const std::function<bool()>& interrupt) {
+        startAll();
+        m_model->select(0);
+        ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            if (!interrupt())
+                GTEST_SKIP() << "this desktop's session cannot " << what;
+            const int group = 1 + round % 2;
+            m_model->select(group);
+            ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(group); }, withinMs)) << describe();
+            m_model->select(0);
+            ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); })) << describe();
+        }
+    }
+
     void pause(int milliseconds) {
         waitFor([] { return false; }, milliseconds);
     }
@@ -168,43 +188,20 @@ TEST_F(Switching, AStartAfterACrashMidSwitchFinishesItAndLosesNothing) {
     EXPECT_TRUE(waitFor([&] { return exactlyGroupShown(2); }));
 }
 
-// Corvane's helper inside the compositor goes away in the middle of a switch, and Corvane
-// loads it again: the switch is carried out once it is back, and the next brings every
-// window of the first group back. Twenty times over.
+// Corvane's helper inside the compositor goes away in the middle of a switch, and comes
+// back (Corvane loads KWin's script again; the user turns GNOME's extension on again).
+// Twenty times over.
 TEST_F(Switching, AHelperTakenAwayMidSwitchLosesNoWindow) {
-    startAll();
-    m_model->select(0);
-    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
-    for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        if (!takeHelperAway())
-            GTEST_SKIP() << "this desktop's session cannot take Corvane's helper away";
-        const int group = 1 + round % 2;
-        m_model->select(group);
-        ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(group); })) << describe();
-        m_model->select(0);
-        ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); })) << describe();
-    }
+    switchThroughInterruptions(20, 8000, "take Corvane's helper away",
+                               [&] { return takeHelperAway(); });
 }
 
-// The compositor stops for five seconds just as a switch begins: once it goes on, the
-// switch is carried out, and the next brings every window of the first group back. Three
-// times; CORVANE_STALL_ROUNDS=20 makes it that many.
+// The compositor stops for five seconds just as a switch begins. Three times;
+// CORVANE_STALL_ROUNDS=20 makes it that many.
 TEST_F(Switching, ACompositorStalledMidSwitchLosesNoWindow) {
-    startAll();
-    m_model->select(0);
-    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
     const int rounds = qEnvironmentVariableIntValue("CORVANE_STALL_ROUNDS");
-    for (int round = 0; round < (rounds > 0 ? rounds : 3); ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        if (!stallCompositor(5000))
-            GTEST_SKIP() << "this desktop's session cannot stall its compositor";
-        const int group = 1 + round % 2;
-        m_model->select(group);
-        ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(group); }, 20000)) << describe();
-        m_model->select(0);
-        ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); })) << describe();
-    }
+    switchThroughInterruptions(rounds > 0 ? rounds : 3, 20000, "stall its compositor",
+                               [&] { return stallCompositor(5000); });
 }
 
 } // namespace
