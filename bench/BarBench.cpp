@@ -46,7 +46,8 @@ struct Bar {
         model = std::make_unique<DockModel>(DockModel::Services{
             workspace, catalog, accessibility, preferences, scheduler, log, analytics, "corvane"});
         style = std::make_unique<DockStyle>(preferences, screens, false);
-        context = std::make_unique<BarContext>(*model, *style, prompts, catalog, [] {});
+        context =
+            std::make_unique<BarContext>(*model, *style, prompts, catalog, BarContext::Actions{});
         view = std::make_unique<DockView>(*context);
     }
 

@@ -39,7 +39,7 @@ _corvane() {
         ;;
     esac
 
-    local options="--apps --groups --select --set --render --help --help-all --version"
+    local options="--apps --groups --select --set --quit --render --help --help-all --version"
     [[ " ${words[*]} " == *" --apps "* ]] && options="--json"
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
 } &&

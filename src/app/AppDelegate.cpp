@@ -29,6 +29,7 @@
 #include <QSystemTrayIcon>
 
 #include <array>
+#include <utility>
 
 namespace corvane {
 
@@ -152,7 +153,22 @@ void AppDelegate::createStatusItem() {
 void AppDelegate::updateStatusMenu() {
     StatusMenu::rebuild(*m_statusMenu, *m_model, *m_style,
                         {[this] { newGroup(); }, [this] { showSettings(); },
-                         [this] { checkForUpdates(); }, [] { QCoreApplication::quit(); }});
+                         [this] { checkForUpdates(); }, [this] { quit(); }});
+}
+
+void AppDelegate::quit() {
+    if (std::exchange(m_quitting, true)) {
+        QCoreApplication::quit();
+        return;
+    }
+    m_platform.log.write(SystemLog::Level::Info, QStringLiteral("quit"),
+                         QStringLiteral("Corvane is quitting: the windows it hid come back"));
+    for (DockPanel* panel : {m_panel.get(), m_groupsHalf.get(), m_appsHalf.get()})
+        if (panel)
+            panel->orderOut();
+    // A minimised window is easily taken for a lost one (GNOME shows it only in the
+    // overview): what Corvane hid does not outlive it.
+    m_model->giveBackHidden([] { QCoreApplication::quit(); });
 }
 
 void AppDelegate::newGroup() {
@@ -207,8 +223,9 @@ void AppDelegate::applyShortcuts() {
 }
 
 void AppDelegate::createPanels() {
-    m_bar = std::make_unique<BarContext>(*m_model, *m_style, m_prompts, m_platform.catalog,
-                                         [this] { showSettings(); });
+    m_bar = std::make_unique<BarContext>(
+        *m_model, *m_style, m_prompts, m_platform.catalog,
+        BarContext::Actions{[this] { showSettings(); }, [this] { quit(); }});
     const ScreenService& screens = m_platform.screens;
     m_groupsHalf = std::make_unique<DockPanel>(
         new MenuBarHalf(MenuBarHalf::Side::Groups, *m_bar,

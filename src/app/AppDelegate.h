@@ -41,6 +41,10 @@ public:
     // Corvane was started again while running: show the settings.
     void reopen() { showSettings(); }
     void showSettings();
+    // Corvane's quit, from its menus, the command line or a signal: the bar goes, every
+    // window a switch hid comes back, then the event loop ends. Asked again meanwhile, it
+    // ends at once.
+    void quit();
 
     DockModel& model() { return *m_model; }
     DockStyle& style() { return *m_style; }
@@ -92,6 +96,7 @@ private:
     bool m_desktopAvailable = true;
     // The desktop stopped moving windows in the middle of a switch.
     bool m_desktopLost = false;
+    bool m_quitting = false;
 };
 
 } // namespace corvane

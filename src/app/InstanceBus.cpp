@@ -7,6 +7,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace corvane::InstanceBus {
 
@@ -18,6 +20,7 @@ QDBusInterface runningInstance() {
 }
 
 constexpr const char* kNotRunning = "corvane: Corvane is not running (start it first)\n";
+constexpr int kQuitWaitMs = 5000;
 
 } // namespace
 
@@ -104,6 +107,26 @@ int setBarOption(const QString& assignment, QTextStream& err) {
         return 1;
     }
     return 0;
+}
+
+int quit(QTextStream& err) {
+    auto instance = runningInstance();
+    const QDBusMessage reply = instance.call(QStringLiteral("Quit"));
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        err << kNotRunning;
+        return 1;
+    }
+    // It gives back the windows it hid, waiting a second at most for the desktop, and
+    // then lets go of its name.
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    QDeadlineTimer deadline(kQuitWaitMs);
+    while (!deadline.hasExpired()) {
+        if (!bus->isServiceRegistered(QString::fromLatin1(kService)).value())
+            return 0;
+        QThread::msleep(20);
+    }
+    err << "corvane: Corvane was asked to quit but still runs\n";
+    return 1;
 }
 
 } // namespace corvane::InstanceBus

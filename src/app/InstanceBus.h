@@ -35,6 +35,9 @@ int printGroups(QTextStream& out, QTextStream& err);
 int select(const QString& positionOrName, QTextStream& err);
 // `corvane --set NAME=VALUE`: one of the running Corvane's bar choices.
 int setBarOption(const QString& assignment, QTextStream& err);
+// `corvane --quit`: the running Corvane quits; returns once it has ended (and given back
+// the windows it hid), or with an error when it does not end within a few seconds.
+int quit(QTextStream& err);
 
 } // namespace InstanceBus
 } // namespace corvane

@@ -5,12 +5,12 @@
 
 namespace corvane {
 
-InstanceService::InstanceService(DockModel& model, DockStyle& style, std::function<void()> reopen,
+InstanceService::InstanceService(DockModel& model, DockStyle& style, Actions actions,
                                  QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_style(style)
-    , m_reopen(std::move(reopen)) {}
+    , m_actions(std::move(actions)) {}
 
 QStringList InstanceService::Groups() const {
     QStringList names;
@@ -62,8 +62,13 @@ bool InstanceService::SelectName(const QString& name) {
 }
 
 void InstanceService::Reopen() {
-    if (m_reopen)
-        m_reopen();
+    if (m_actions.reopen)
+        m_actions.reopen();
+}
+
+void InstanceService::Quit() {
+    if (m_actions.quit)
+        m_actions.quit();
 }
 
 QString InstanceService::SetBarOption(const QString& name, const QString& value) {

@@ -12,7 +12,7 @@ class DockModel;
 class DockStyle;
 
 // What the running instance answers on the session bus: its groups, which one is active,
-// selecting one (exactly what Alt+N does), and being opened again.
+// selecting one (exactly what Alt+N does), being opened again, and quitting.
 class InstanceService final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.corvane.Corvane1")
@@ -23,8 +23,12 @@ public:
     // The error a selection gets while the desktop cannot move windows.
     static constexpr const char* kCannotSwitch = "io.corvane.Corvane1.Error.CannotSwitch";
 
-    InstanceService(DockModel& model, DockStyle& style, std::function<void()> reopen,
-                    QObject* parent = nullptr);
+    struct Actions {
+        std::function<void()> reopen;
+        std::function<void()> quit;
+    };
+
+    InstanceService(DockModel& model, DockStyle& style, Actions actions, QObject* parent = nullptr);
 
 public slots:
     // Group names in shortcut order.
@@ -38,6 +42,8 @@ public slots:
     Q_SCRIPTABLE bool SelectName(const QString& name);
     // Corvane was started again while running.
     Q_SCRIPTABLE void Reopen();
+    // Quits as from the menu; answered at once, before the windows come back.
+    Q_SCRIPTABLE void Quit();
     // One of the bar's display choices by name; the empty text when it was applied, else
     // why not.
     Q_SCRIPTABLE QString SetBarOption(const QString& name, const QString& value);
@@ -48,7 +54,7 @@ private:
 
     DockModel& m_model;
     DockStyle& m_style;
-    std::function<void()> m_reopen;
+    Actions m_actions;
 };
 
 } // namespace corvane

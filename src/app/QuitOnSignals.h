@@ -2,20 +2,23 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 
 namespace corvane {
 
-// Turns SIGINT and SIGTERM into an orderly quit of the event loop, so that what Corvane
-// changed on screen (withdrawn windows) is given back as on any other quit.
+// Turns SIGINT, SIGTERM and SIGHUP into Corvane's own quit, run on the event loop, so
+// that the windows it hid are given back as on a quit from its menus.
 class QuitOnSignals final : public QObject {
     Q_OBJECT
 public:
-    explicit QuitOnSignals(QObject* parent = nullptr);
+    explicit QuitOnSignals(std::function<void()> quit, QObject* parent = nullptr);
     ~QuitOnSignals() override;
 
 private:
     QSocketNotifier* m_notifier = nullptr;
+    std::function<void()> m_quit;
 };
 
 } // namespace corvane

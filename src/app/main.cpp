@@ -111,10 +111,13 @@ int main(int argc, char* argv[]) {
                        "top, fold=never|withNotch|always, compact=on|off, names=on|off, "
                        "shortcuts=on|off, hidden=on|off."),
         QStringLiteral("name=value"));
+    const QCommandLineOption quit(
+        QStringLiteral("quit"),
+        QStringLiteral("Quit the running Corvane; the windows it hid come back first."));
     const QCommandLineOption renderOption(
         QStringLiteral("render"), QStringLiteral("Draw the views into PNG files in <directory>."),
         QStringLiteral("directory"));
-    parser.addOptions({apps, json, groups, select, set, renderOption});
+    parser.addOptions({apps, json, groups, select, set, quit, renderOption});
     QStringList arguments = QCoreApplication::arguments();
     if (render.trailing)
         arguments.removeLast();
@@ -130,6 +133,8 @@ int main(int argc, char* argv[]) {
         return corvane::InstanceBus::select(parser.value(select), err);
     if (parser.isSet(set))
         return corvane::InstanceBus::setBarOption(parser.value(set), err);
+    if (parser.isSet(quit))
+        return corvane::InstanceBus::quit(err);
 
     // Two things the bar waits for are done on other cores while the main thread claims the
     // session and reads the windows: the installed applications are read, and the font
@@ -180,11 +185,12 @@ int main(int argc, char* argv[]) {
         services.log.write(corvane::SystemLog::Level::Error, QStringLiteral("desktop"), message);
     corvane::AppDelegate delegate(services,
                                   corvane::AnalyticsSettings::fromBuild(services.preferences));
-    corvane::InstanceService service(delegate.model(), delegate.style(),
-                                     [&delegate] { delegate.reopen(); });
+    corvane::InstanceService service(
+        delegate.model(), delegate.style(),
+        {[&delegate] { delegate.reopen(); }, [&delegate] { delegate.quit(); }});
     if (claim == corvane::InstanceBus::Claim::Claimed)
         corvane::InstanceBus::publish(service);
     delegate.applicationDidFinishLaunching();
-    corvane::QuitOnSignals quitOnSignals;
+    corvane::QuitOnSignals quitOnSignals([&delegate] { delegate.quit(); });
     return QCoreApplication::exec();
 }

@@ -8,18 +8,22 @@
 namespace corvane {
 
 BarContext::BarContext(DockModel& model_, DockStyle& style_, const Prompts& prompts_,
-                       const ApplicationCatalog& catalog_, std::function<void()> showSettings,
-                       QObject* parent)
+                       const ApplicationCatalog& catalog_, Actions actions, QObject* parent)
     : QObject(parent)
     , model(model_)
     , style(style_)
     , prompts(prompts_)
     , catalog(catalog_)
-    , m_showSettings(std::move(showSettings)) {}
+    , m_actions(std::move(actions)) {}
 
 void BarContext::showSettings() const {
-    if (m_showSettings)
-        m_showSettings();
+    if (m_actions.showSettings)
+        m_actions.showSettings();
+}
+
+void BarContext::quit() const {
+    if (m_actions.quit)
+        m_actions.quit();
 }
 
 void BarContext::later(std::function<void()> action) {

@@ -17,14 +17,18 @@ class Prompts;
 
 // What every view of one bar works with: the model it shows and edits, the display
 // preferences, the prompts, the catalog that names dropped applications, and the
-// settings action. It also runs the bar's drags and its deferred actions, so that no view
-// is rebuilt while it is in the middle of handling the user.
+// program's own actions (the settings, quitting). It also runs the bar's drags and its deferred
+// actions, so that no view is rebuilt while it is in the middle of handling the user.
 class BarContext final : public QObject {
     Q_OBJECT
 public:
+    struct Actions {
+        std::function<void()> showSettings;
+        std::function<void()> quit;
+    };
+
     BarContext(DockModel& model, DockStyle& style, const Prompts& prompts,
-               const ApplicationCatalog& catalog, std::function<void()> showSettings,
-               QObject* parent = nullptr);
+               const ApplicationCatalog& catalog, Actions actions, QObject* parent = nullptr);
 
     DockModel& model;
     DockStyle& style;
@@ -32,6 +36,7 @@ public:
     const ApplicationCatalog& catalog;
 
     void showSettings() const;
+    void quit() const;
     // Runs `action` on a later turn of the event loop. Actions that ask the user, or that
     // change what the bar shows, must not run inside the handler of the view they came
     // from: the answer may rebuild the bar and delete that view. `action` must not hold
@@ -48,7 +53,7 @@ signals:
     void dragEnded();
 
 private:
-    std::function<void()> m_showSettings;
+    Actions m_actions;
     bool m_dragging = false;
 };
 

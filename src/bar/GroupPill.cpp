@@ -250,6 +250,8 @@ QMenu* GroupPill::makeMenu() {
     });
     menu->addSeparator();
     add(QStringLiteral("Settings…"), [context] { context->showSettings(); });
+    // The one way to quit on a desktop that shows no tray.
+    add(QStringLiteral("Quit Corvane"), [context] { context->quit(); });
     return menu;
 }
 

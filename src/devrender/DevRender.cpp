@@ -257,7 +257,7 @@ Outcome renderAll(const QString& directory, const Platform& platform) {
         style.setCompact(variant.compact);
         style.setAlwaysShowNames(variant.alwaysShowNames);
         style.setMenuBarFold(variant.fold);
-        BarContext bar(model, style, prompts, platform.catalog, [] {});
+        BarContext bar(model, style, prompts, platform.catalog, {});
 
         Backdrop backdrop(variant.edge == DockEdge::Top ? QColor(Qt::transparent) : kDesktopBlue);
         auto* row = new QBoxLayout(QBoxLayout::LeftToRight, &backdrop);

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace corvane {
 
@@ -27,6 +29,9 @@ const QString kActiveGroupKey = QStringLiteral("activeGroup");
 constexpr Scheduler::Duration kSettleDelay = 120ms;
 constexpr int kHideAttempts = 3;
 constexpr Scheduler::Duration kRetryInterval = 250ms;
+// How long a quit waits for the desktop to show the windows Corvane hid: what is still on
+// its way then stays in the journal or state file for the next start.
+constexpr Scheduler::Duration kGiveBackWait = 1s;
 
 // Positions of `ids` as sort keys; identifiers not listed sort after all listed ones.
 std::map<Uuid, std::size_t> positions(const std::vector<Uuid>& ids) {
@@ -283,6 +288,26 @@ void DockModel::finishInterruptedSwitch() {
     // Not the user's switch: not counted as one.
     if (m_services.workspace.switchWasCutShort())
         switchTo(*group);
+}
+
+void DockModel::giveBackHidden(std::function<void()> done) {
+    // Every step of the switch under way compares its serial with this one and stops.
+    ++m_switchSerial;
+    m_switching = false;
+    m_frontTarget.reset();
+    Workspace& workspace = m_services.workspace;
+    workspace.setSwitching(false);
+    // An unhide brings back only what Corvane itself hid: asking every application is safe.
+    for (const RunningApp& app : workspace.runningApplications())
+        if (app.id != m_services.ownBundleID)
+            workspace.unhide(app);
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    const auto finish = [once] {
+        if (*once)
+            std::exchange(*once, {})();
+    };
+    workspace.whenUnhidden(finish);
+    m_services.scheduler.after(kGiveBackWait, this, finish);
 }
 
 bool DockModel::isCurrentSwitch(quint64 serial, const Uuid& groupID) const {

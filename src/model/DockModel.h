@@ -77,6 +77,10 @@ public:
     // At start: when the last switch was cut short (Corvane killed in the middle of it),
     // the active group's switch again, so the screen shows that group.
     void finishInterruptedSwitch();
+    // Quitting: every window a switch hid comes back (the ones the user minimised stay
+    // minimised), and a switch under way goes no further. `done` runs once, when the
+    // desktop has shown them or after a second at most, never within this call.
+    void giveBackHidden(std::function<void()> done);
 
     // Editing; each stores the groups at once.
     std::optional<Uuid> addGroup(bool select,

@@ -24,8 +24,9 @@ protected:
             preferences.setObject("activeGroup", QString::fromStdString(groups[0].id.string()));
         makeModel();
         style = std::make_unique<DockStyle>(preferences, screens, false);
-        bar = std::make_unique<BarContext>(*model, *style, prompts, catalog,
-                                           [this] { ++settingsShown; });
+        bar = std::make_unique<BarContext>(
+            *model, *style, prompts, catalog,
+            BarContext::Actions{[this] { ++settingsShown; }, [this] { ++quits; }});
     }
 
     static AppGroup group(const std::string& name, std::vector<std::string> apps = {}) {
@@ -55,6 +56,7 @@ protected:
     std::unique_ptr<DockStyle> style;
     std::unique_ptr<BarContext> bar;
     int settingsShown = 0;
+    int quits = 0;
 };
 
 } // namespace corvane

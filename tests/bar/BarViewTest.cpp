@@ -426,10 +426,14 @@ TEST_F(BarViews, MenusCarryTheirExactTitles) {
     for (QAction* action : pillMenu->actions())
         titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(titles, (QStringList{"Add Apps…", "Rename…", "New Group…", "-", "Delete “Work”…", "-",
-                                   "Settings…"}));
-    pillMenu->actions().last()->trigger();
+                                   "Settings…", "Quit Corvane"}));
+    const auto actions = pillMenu->actions();
+    actions[actions.size() - 2]->trigger();
     settle();
     EXPECT_EQ(settingsShown, 1);
+    actions.last()->trigger();
+    settle();
+    EXPECT_EQ(quits, 1);
 
     std::unique_ptr<QMenu> tileMenu(children<AppTile>(view)[0]->makeMenu());
     ASSERT_EQ(tileMenu->actions().size(), 1);

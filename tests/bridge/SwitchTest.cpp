@@ -204,5 +204,39 @@ TEST_F(Switching, ACompositorStalledMidSwitchLosesNoWindow) {
                                [&] { return stallCompositor(5000); });
 }
 
+// Corvane quits in the middle of a switch: every window it minimised comes back, and the
+// one the user minimised stays down.
+TEST_F(Switching, QuittingMidSwitchGivesBackEveryWindowButTheUsersOwn) {
+    startAll();
+    m_model->select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
+    const QString mine = windowsOf("corvane-test-alpha").back().id;
+    userMinimise(mine);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0, mine); }));
+    m_model->select(2);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(2); })) << describe();
+    m_model->select(1);
+    ASSERT_TRUE(waitFor([&] {
+        const auto epsilon = windowsOf("corvane-test-epsilon");
+        return std::any_of(epsilon.begin(), epsilon.end(),
+                           [](const auto& w) { return w.minimised; });
+    }));
+
+    bool done = false;
+    m_model->giveBackHidden([&] { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }, 2000));
+    const auto allButMine = [&] {
+        for (const auto& [id, count] : kApps)
+            for (const BridgeWindow& window : windowsOf(id))
+                if (window.minimised != (window.id == mine))
+                    return false;
+        return windowCount() == 7;
+    };
+    EXPECT_TRUE(waitFor(allButMine)) << describe();
+    // Nothing of the switch it cut short follows.
+    pause(600);
+    EXPECT_TRUE(allButMine()) << describe();
+}
+
 } // namespace
 } // namespace corvane::bridge

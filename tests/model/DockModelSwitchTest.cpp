@@ -304,5 +304,37 @@ TEST_F(DockModelSwitch, RapidSwitchingEndsWithTheLastGroupOnScreen) {
     }
 }
 
+// Quitting in the middle of a switch: whatever it hid comes back, and none of its later
+// steps hides anything more once Corvane is on its way out.
+TEST_F(DockModelSwitch, QuittingGivesBackWhatSwitchesHidAndEndsTheSwitchUnderWay) {
+    model->select(0);
+    finishSwitch();
+    ASSERT_FALSE(visible(music) || visible(browser));
+    model->select(1);
+    scheduler.advance(120ms);
+    workspace.requests.clear();
+
+    int done = 0;
+    model->giveBackHidden([&] { ++done; });
+    EXPECT_EQ(done, 0) << "never within the call";
+    EXPECT_FALSE(model->isSwitching());
+    workspace.completePendingOpens(); // the front app the switch was waiting for
+    scheduler.advance(1ms);
+    EXPECT_TRUE(requested(Kind::Hide).empty());
+    EXPECT_TRUE(visible(mail) && visible(calendar) && visible(music) && visible(browser));
+    workspace.confirmUnhides();
+    EXPECT_EQ(done, 1);
+    scheduler.advance(2s);
+    EXPECT_EQ(done, 1) << "the upper bound finds it done";
+    EXPECT_TRUE(requested(Kind::Hide).empty());
+
+    // A desktop that never confirms still lets Corvane quit.
+    model->giveBackHidden([&] { ++done; });
+    scheduler.advance(999ms);
+    EXPECT_EQ(done, 1);
+    scheduler.advance(1ms);
+    EXPECT_EQ(done, 2);
+}
+
 } // namespace
 } // namespace corvane

@@ -400,6 +400,64 @@ TEST_F(EndToEnd, ABurstOfShortcutsEndsOnTheLastGroup) {
     }
 }
 
+// However Corvane is told to quit (a signal, the command line, the bar's menu), the
+// windows it hid come back before it ends, and a window the user minimised stays down.
+TEST_F(EndToEnd, EveryWayToQuitGivesBackTheWindowsItHid) {
+    startSessionBus();
+    // i3 has no minimising of the user's own.
+    const bool userMinimises = !underI3();
+    const auto barMenuQuit = [&] {
+        std::vector<QRect> halves;
+        ASSERT_TRUE(waitFor([&] { return (halves = barFrames()).size() == 2; }));
+        const QPoint pill(pillCentre(halves[0], 0), halves[0].center().y());
+        const QStringList before = unmanagedWindows();
+        xdotool({QStringLiteral("mousemove"), QString::number(pill.x()), QString::number(pill.y()),
+                 QStringLiteral("click"), QStringLiteral("3")});
+        ASSERT_TRUE(waitFor([&] {
+            const QStringList now = unmanagedWindows();
+            return std::any_of(now.begin(), now.end(),
+                               [&](const QString& window) { return !before.contains(window); });
+        })) << "the bar's menu did not open";
+        press("Up"); // its last item
+        press("Return");
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"SIGTERM", [&] { ::kill(pid_t(m_corvane->processId()), SIGTERM); }},
+        {"SIGHUP", [&] { ::kill(pid_t(m_corvane->processId()), SIGHUP); }},
+        {"corvane --quit",
+         [&] {
+             const auto [status, output] = command({"--quit"});
+             EXPECT_EQ(status, 0) << output.toStdString();
+             EXPECT_TRUE(visibleToUser(m_one)) << "it returns once the windows are back";
+         }},
+        {"the bar's menu", barMenuQuit},
+    };
+    for (std::size_t round = 0; round < ways.size(); ++round) {
+        const auto& [way, quit] = ways[round];
+        SCOPED_TRACE(way);
+        m_log.clear();
+        startCorvane();
+        press("alt+2");
+        ASSERT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); })) << screenState();
+        const bool mine = userMinimises && round == 0;
+        if (mine) {
+            xdotool({QStringLiteral("windowminimize"), QString::number(m_three)});
+            ASSERT_TRUE(waitFor([&] { return !visibleToUser(m_three); }));
+        }
+        quit();
+        ASSERT_TRUE(m_corvane->waitForFinished(5000));
+        EXPECT_EQ(m_corvane->exitCode(), 0) << screenState();
+        EXPECT_TRUE(visibleToUser(m_one)) << screenState();
+        EXPECT_EQ(visibleToUser(m_three), !mine) << screenState();
+        if (mine)
+            xdotool({QStringLiteral("windowactivate"), QString::number(m_three)});
+        ASSERT_TRUE(waitFor([&] {
+            return visibleToUser(m_one) && visibleToUser(m_two) && visibleToUser(m_three);
+        })) << screenState();
+    }
+    EXPECT_EQ(command({"--quit"}).first, 1) << "none runs any more";
+}
+
 TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {
     X11HotKeyService otherClient(*m_x);
     ASSERT_TRUE(otherClient.grab({Qt::Key_3, Qt::AltModifier}));
