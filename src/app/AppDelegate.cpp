@@ -13,6 +13,7 @@
 #include "bar/MenuBarHover.h"
 #include "model/DockModel.h"
 #include "onboarding/OnboardingWindow.h"
+#include "platform/DesktopStatusMenu.h"
 #include "platform/PlatformTexts.h"
 #include "platform/Scheduler.h"
 #include "platform/ScreenService.h"
@@ -148,6 +149,33 @@ void AppDelegate::createStatusItem() {
                     m_statusMenu->popup(QCursor::pos());
             });
     m_statusItem->show();
+
+    connect(&m_platform.statusMenu, &DesktopStatusMenu::chosen, this, [this](int index) {
+        if (const auto actions = m_statusMenu->actions(); index >= 0 && index < actions.size())
+            actions[index]->trigger();
+    });
+    for (const auto changed : {&DockModel::groupsChanged, &DockModel::activeIDChanged})
+        connect(m_model.get(), changed, this, &AppDelegate::updateDesktopStatusMenuSoon);
+    updateDesktopStatusMenuSoon();
+}
+
+void AppDelegate::updateDesktopStatusMenuSoon() {
+    if (std::exchange(m_desktopStatusMenuQueued, true))
+        return;
+    m_platform.scheduler.soon(this, [this] {
+        m_desktopStatusMenuQueued = false;
+        // One menu in one place: where a tray shows the icon, the desktop draws none.
+        std::vector<DesktopStatusMenu::Item> items;
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            // The tray's own menu, so the two never differ; its positions are what a
+            // choice names.
+            updateStatusMenu();
+            for (const QAction* action : m_statusMenu->actions())
+                items.push_back({action->isSeparator() ? QString() : action->text(),
+                                 action->isEnabled(), action->isCheckable(), action->isChecked()});
+        }
+        m_platform.statusMenu.show(items);
+    });
 }
 
 void AppDelegate::updateStatusMenu() {

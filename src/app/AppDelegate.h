@@ -65,6 +65,9 @@ private:
     QIcon trayIcon() const;
     void createStatusItem();
     void updateStatusMenu();
+    // The status menu, drawn by the desktop where it shows no tray; soon, once for all the
+    // changes of one turn.
+    void updateDesktopStatusMenuSoon();
     void newGroup();
     void checkForUpdates();
     void applyShortcuts();
@@ -97,6 +100,7 @@ private:
     // The desktop stopped moving windows in the middle of a switch.
     bool m_desktopLost = false;
     bool m_quitting = false;
+    bool m_desktopStatusMenuQueued = false;
 };
 
 } // namespace corvane

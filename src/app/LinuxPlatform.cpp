@@ -1,10 +1,12 @@
 #include "app/LinuxPlatform.h"
 
+#include "platform/DesktopStatusMenu.h"
 #include "platform/OfflineServices.h"
 #include "platform/bridge/BridgedAccessibility.h"
 #include "platform/bridge/BridgedWorkspace.h"
 #include "platform/gnome/GnomeShellBridge.h"
 #include "platform/gnome/GnomeShellHotKeys.h"
+#include "platform/gnome/GnomeShellStatusMenu.h"
 #include "platform/kwin/KGlobalAccelHotKeys.h"
 #include "platform/kwin/KWinBridge.h"
 #include "platform/kwin/KWinPanelWindows.h"
@@ -71,10 +73,12 @@ struct LinuxPlatform::X11Backends final : Backends {
     QProcessRunner runner;
     GnomeDockSystemDock dock;
     xdg::XdgAutostartLoginItem loginItem;
+    DesktopStatusMenu statusMenu;
 
     Platform services() override {
-        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
-                        preferences, scheduler, log,           panels,  dock,    loginItem};
+        return Platform{workspace,     catalog,     accessibility, hotKeys, screens,
+                        pointerMotion, preferences, scheduler,     log,     panels,
+                        dock,          loginItem,   statusMenu};
     }
 };
 
@@ -102,10 +106,12 @@ struct LinuxPlatform::RenderBackends final : Backends {
     OfflineSystemDock dock;
     // Read for the settings' switch; a run that only draws never changes it.
     xdg::XdgAutostartLoginItem loginItem;
+    DesktopStatusMenu statusMenu;
 
     Platform services() override {
-        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
-                        preferences, scheduler, log,           panels,  dock,    loginItem};
+        return Platform{workspace,     catalog,     accessibility, hotKeys, screens,
+                        pointerMotion, preferences, scheduler,     log,     panels,
+                        dock,          loginItem,   statusMenu};
     }
 };
 
@@ -132,10 +138,12 @@ struct LinuxPlatform::UnavailableBackends final : Backends {
     SyslogSystemLog log;
     OfflineSystemDock dock;
     xdg::XdgAutostartLoginItem loginItem;
+    DesktopStatusMenu statusMenu;
 
     Platform services() override {
-        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
-                        preferences, scheduler, log,           panels,  dock,    loginItem};
+        return Platform{workspace,     catalog,     accessibility, hotKeys, screens,
+                        pointerMotion, preferences, scheduler,     log,     panels,
+                        dock,          loginItem,   statusMenu};
     }
 };
 
@@ -167,10 +175,12 @@ struct LinuxPlatform::KWinBackends final : Backends {
     SyslogSystemLog log;
     OfflineSystemDock dock;
     xdg::XdgAutostartLoginItem loginItem;
+    DesktopStatusMenu statusMenu;
 
     Platform services() override {
-        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
-                        preferences, scheduler, log,           panels,  dock,    loginItem};
+        return Platform{workspace,     catalog,     accessibility, hotKeys, screens,
+                        pointerMotion, preferences, scheduler,     log,     panels,
+                        dock,          loginItem,   statusMenu};
     }
 };
 
@@ -191,7 +201,8 @@ struct LinuxPlatform::GnomeBackends final : Backends {
         , log(QStringLiteral("corvane"))
         , dock(runner, preferences, GnomeDockSystemDock::installedExtensionSchemaDirs())
         , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
-                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {
+                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment())
+        , statusMenu(bridge) {
         screens.setTopPanelCoversWindows(true);
     }
 
@@ -210,10 +221,12 @@ struct LinuxPlatform::GnomeBackends final : Backends {
     QProcessRunner runner;
     GnomeDockSystemDock dock;
     xdg::XdgAutostartLoginItem loginItem;
+    gnome::GnomeShellStatusMenu statusMenu;
 
     Platform services() override {
-        return Platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
-                        preferences, scheduler, log,           panels,  dock,    loginItem};
+        return Platform{workspace,     catalog,     accessibility, hotKeys, screens,
+                        pointerMotion, preferences, scheduler,     log,     panels,
+                        dock,          loginItem,   statusMenu};
     }
 };
 

@@ -8,6 +8,7 @@ inline constexpr const char* kOwnBundleID = CORVANE_APP_ID;
 
 class Accessibility;
 class ApplicationCatalog;
+class DesktopStatusMenu;
 class HotKeyService;
 class LoginItem;
 class PanelWindows;
@@ -34,6 +35,7 @@ struct Platform {
     PanelWindows& panels;
     SystemDock& dock;
     LoginItem& loginItem;
+    DesktopStatusMenu& statusMenu;
 };
 
 } // namespace corvane

@@ -37,7 +37,7 @@ protected:
                                   QString::fromStdString(groups->at(*active).id.string()));
         delegate = std::make_unique<AppDelegate>(
             Platform{workspace, catalog, accessibility, hotKeys, screens, pointerMotion,
-                     preferences, scheduler, log, panels, dock, loginItem},
+                     preferences, scheduler, log, panels, dock, loginItem, statusMenu},
             AnalyticsSettings{});
         return *delegate;
     }
@@ -54,6 +54,7 @@ protected:
     FakePanelWindows panels;
     FakeSystemDock dock;
     FakeLoginItem loginItem;
+    FakeDesktopStatusMenu statusMenu;
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -96,6 +96,38 @@ TEST_F(StatusMenuTest, ItemsRunTheirActions) {
     EXPECT_EQ(ran, "new settings updates quit");
 }
 
+// With no tray (stock GNOME), the desktop draws the same menu: it follows the groups and
+// the active one, and a choice in it does what the item does, unless it came from a menu
+// replaced meanwhile (the desktop's side drops those; positions are the newest menu's).
+TEST_F(StatusMenuTest, WithoutATrayTheDesktopShowsTheSameMenu) {
+    launch(2, 0);
+    delegate->applicationDidFinishLaunching();
+    scheduler.runDue();
+    const auto texts = [&] {
+        std::vector<std::string> result;
+        for (const DesktopStatusMenu::Item& item : statusMenu.shown.back())
+            result.push_back(
+                item.text.isEmpty() ? "-" : item.text.toStdString() + (item.checked ? "|on" : ""));
+        return result;
+    };
+    ASSERT_EQ(statusMenu.shown.size(), 1u);
+    EXPECT_EQ(texts(), (Items{"G1|on", "G2", "New Group…", "-", "Settings…", "Check for Updates…",
+                              "-", "Quit Corvane"}));
+    EXPECT_TRUE(statusMenu.shown.back()[0].checkable);
+    EXPECT_FALSE(statusMenu.shown.back()[2].checkable);
+
+    statusMenu.choose(1);
+    EXPECT_EQ(delegate->model().activeGroup()->name, "G2");
+    delegate->model().rename(delegate->model().groups()[0], "Mail");
+    scheduler.runDue();
+    ASSERT_EQ(statusMenu.shown.size(), 2u) << "one menu for the changes of one turn";
+    EXPECT_EQ(texts()[0], "Mail");
+    EXPECT_EQ(texts()[1], "G2|on");
+    statusMenu.choose(99);
+    statusMenu.choose(-1);
+    EXPECT_EQ(delegate->model().activeGroup()->name, "G2");
+}
+
 TEST(StatusIcon, DrawsTheScreenWithTheNotchAndBothHalves) {
     const QImage image = StatusIcon::notch(4);
     const auto ink = [&](qreal x, qreal y) {

@@ -250,6 +250,31 @@ protected:
         return image;
     }
 
+    // Corvane's menu in the Shell's top bar, one text an item ("-" a separator, "*" after
+    // the marked one); empty while there is none.
+    QStringList topBarMenu() {
+        const QDBusMessage reply = evalInShell(
+            QStringLiteral("const button = Main.panel.statusArea['corvane'];"
+                           "button ? button.menu._getMenuItems().map(item =>"
+                           "    item.has_style_class_name('popup-separator-menu-item') ? '-'"
+                           "        : item.label.text + (item._ornament === 1 ? '*' : '')) : []"));
+        QStringList items;
+        for (const QJsonValue& item :
+             QJsonDocument::fromJson(reply.arguments().value(1).toString().toUtf8()).array())
+            items << item.toString();
+        return items;
+    }
+
+    // A click on the item of Corvane's top-bar menu at `index`.
+    void chooseInTopBarMenu(int index) {
+        const QDBusMessage reply = evalInShell(
+            QStringLiteral(
+                "Main.panel.statusArea['corvane'].menu._getMenuItems()[%1].activate(null)")
+                .arg(index));
+        ASSERT_TRUE(reply.arguments().value(0).toBool())
+            << reply.arguments().value(1).toString().toStdString();
+    }
+
     QProcessEnvironment m_environment;
     QString m_remote;
 };
@@ -327,6 +352,33 @@ TEST_F(GnomeEndToEnd, AltDigitKeysAndAClickOnAPillSwitchGroupsOfWaylandAppsUnder
         EXPECT_FALSE(half.focused);
 
     EXPECT_FALSE(corvaneLog().contains(QStringLiteral("taken"))) << corvaneLog().toStdString();
+}
+
+// Stock GNOME shows no tray: Corvane's menu sits in the Shell's top bar, marks the active
+// group, switches, and quits, and what Corvane minimised comes back as it goes.
+TEST_F(GnomeEndToEnd, TheTopBarMenuSwitchesGroupsAndQuitsGivingBackTheWindows) {
+    ASSERT_NE(spawn(kAlpha, 2), 0);
+    ASSERT_NE(spawn(kBeta, 1), 0);
+    ASSERT_TRUE(waitFor([&] { return shellWindows().size() >= 3; })) << describe();
+    startCorvane(m_environment);
+    const QStringList fixed{"New Group…",         "-", "Settings…",
+                            "Check for Updates…", "-", "Quit Corvane"};
+    QStringList menu;
+    ASSERT_TRUE(waitFor([&] { return !(menu = topBarMenu()).isEmpty(); })) << describe();
+    EXPECT_EQ(menu, QStringList({"First*", "Second"}) + fixed);
+
+    ASSERT_NO_FATAL_FAILURE(chooseInTopBarMenu(1));
+    EXPECT_TRUE(waitFor([&] { return onlyOnScreen(kBeta, kAlpha); })) << describe();
+    EXPECT_TRUE(waitFor([&] {
+        return topBarMenu() == QStringList({"First", "Second*"}) + fixed;
+    })) << topBarMenu().join(' ').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(chooseInTopBarMenu(int(topBarMenu().size()) - 1));
+    ASSERT_TRUE(m_corvane->waitForFinished(5000)) << describe();
+    EXPECT_EQ(m_corvane->exitCode(), 0) << describe();
+    for (const ShellWindow& window : shellWindows())
+        EXPECT_FALSE(window.minimised) << window.title.toStdString() << describe();
+    EXPECT_TRUE(waitFor([&] { return topBarMenu().isEmpty(); })) << "the menu goes with Corvane";
 }
 
 } // namespace

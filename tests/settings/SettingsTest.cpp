@@ -94,8 +94,10 @@ protected:
     FakeHotKeyService hotKeys;
     FakePanelWindows panels;
     OfflinePointerMotion pointerMotion;
-    const Platform platform{workspace,   catalog,   accessibility, hotKeys, screens, pointerMotion,
-                            preferences, scheduler, log,           panels,  dock,    loginItem};
+    DesktopStatusMenu statusMenu;
+    const Platform platform{workspace,     catalog,     accessibility, hotKeys, screens,
+                            pointerMotion, preferences, scheduler,     log,     panels,
+                            dock,          loginItem,   statusMenu};
     const Prompts prompts{catalog};
     std::unique_ptr<DockStyle> style;
     int onboardingShown = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopStatusMenu.h"
 #include "platform/LoginItem.h"
 #include "platform/SystemDock.h"
 
@@ -41,6 +42,15 @@ public:
                                    : Status::Enabled;
         return std::nullopt;
     }
+};
+
+// Records the menus shown; choose() is the user picking an item.
+class FakeDesktopStatusMenu final : public DesktopStatusMenu {
+public:
+    void show(const std::vector<Item>& items) override { shown.push_back(items); }
+    void choose(int index) { emit chosen(index); }
+
+    std::vector<std::vector<Item>> shown;
 };
 
 } // namespace corvane

@@ -113,6 +113,19 @@ QDBusMessage GnomeShellBridge::call(const QString& method, const QVariantList& a
     return m_bus.call(message, QDBus::Block, kCallTimeoutMs);
 }
 
+void GnomeShellBridge::send(const QString& method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(kShellService, kPath, kInterface, method);
+    message.setArguments(arguments);
+    auto* answer = new QDBusPendingCallWatcher(m_bus.asyncCall(message, kCallTimeoutMs), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this,
+            [method](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                if (call->isError())
+                    qWarning("corvane: GNOME Shell did not take %s: %s", qPrintable(method),
+                             qPrintable(call->error().message()));
+            });
+}
+
 GnomeShellBridge::Status GnomeShellBridge::connectToShell(QString& error) {
     if (!shellRuns(m_bus)) {
         error = QStringLiteral("GNOME Shell is not on the session bus");
@@ -152,6 +165,7 @@ GnomeShellBridge::Status GnomeShellBridge::connectToShell(QString& error) {
         follow("WindowActivated", SLOT(onActivated(qulonglong)));
         follow("WorkspaceChanged", SLOT(onWorkspaceChanged(int)));
         follow("ShortcutPressed", SLOT(onShortcutPressed(uint)));
+        follow("StatusMenuChosen", SIGNAL(statusMenuChosen(uint, uint)));
         m_connected = true;
     }
     list();

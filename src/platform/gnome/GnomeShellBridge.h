@@ -53,10 +53,15 @@ public:
 
     // Calls the extension, waiting at most a moment; false with the error otherwise.
     QDBusMessage call(const QString& method, const QVariantList& arguments = {}) const;
+    // Calls the extension without waiting for its answer; a failure goes to the log.
+    void send(const QString& method, const QVariantList& arguments);
 
 signals:
     // A group key held by the extension was pressed (1 to 9).
     void shortcutPressed(int group);
+    // The user chose the item at `index` of the status menu the extension was given
+    // with `serial`.
+    void statusMenuChosen(uint serial, uint index);
 
 private slots:
     void onOpened(const QVariantMap& window);

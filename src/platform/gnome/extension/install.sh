@@ -37,7 +37,7 @@ else
     versions='"43", "44"'
 fi
 cp "$source/$entry" "$target/extension.js"
-cp "$source/corvane.js" "$target/"
+cp "$source/corvane.js" "$source/corvane-symbolic.svg" "$target/"
 cp "$source"/schemas/*.gschema.xml "$target/schemas/"
 # Each form declares only the versions it runs on: a Shell refuses the other.
 sed "s/\"shell-version\": \[[^]]*\]/\"shell-version\": [$versions]/" \

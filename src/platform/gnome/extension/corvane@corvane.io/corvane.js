@@ -8,6 +8,7 @@
 
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
+import St from 'gi://St';
 
 const VERSION = 1;
 const BUS_NAME = 'io.corvane.Corvane';
@@ -22,6 +23,10 @@ const MAX_IDS = 10000;
 const GROUPS = 9;
 // A window dragged or resized moves on every frame; Corvane needs where it ends up.
 const FRAME_DELAY_MS = 100;
+// Corvane's menu in the top bar: more items than a menu can show is a peer gone wrong.
+const MAX_MENU_ITEMS = 200;
+const MAX_MENU_TEXT = 1000;
+const STATUS_ROLE = 'corvane';
 
 const INTERFACE_XML = `
 <node>
@@ -56,6 +61,10 @@ const INTERFACE_XML = `
     <method name="UnbindShortcuts">
       <arg type="au" direction="in" name="groups"/>
     </method>
+    <method name="SetStatusMenu">
+      <arg type="u" direction="in" name="serial"/>
+      <arg type="a(sbbb)" direction="in" name="items"/>
+    </method>
     <signal name="WindowOpened">
       <arg type="a{sv}" name="window"/>
     </signal>
@@ -74,6 +83,10 @@ const INTERFACE_XML = `
     <signal name="ShortcutPressed">
       <arg type="u" name="group"/>
     </signal>
+    <signal name="StatusMenuChosen">
+      <arg type="u" name="serial"/>
+      <arg type="u" name="index"/>
+    </signal>
   </interface>
 </node>`;
 
@@ -86,12 +99,17 @@ function checkIds(ids) {
 
 export class CorvaneShell {
     // main, meta and shell: the Shell's Main module and the Meta and Shell libraries as
-    // the running Shell has them; settings: this extension's Gio.Settings.
-    constructor({main, meta, shell, settings}) {
+    // the running Shell has them; panelMenu and popupMenu: its PanelMenu and PopupMenu
+    // modules; settings: this extension's Gio.Settings; path: the extension's folder.
+    constructor({main, meta, shell, panelMenu, popupMenu, settings, path}) {
         this._Main = main;
         this._Meta = meta;
         this._Shell = shell;
+        this._PanelMenu = panelMenu;
+        this._PopupMenu = popupMenu;
         this._settings = settings;
+        this._iconPath = GLib.build_filenamev([path, 'corvane-symbolic.svg']);
+        this._indicator = null;
         this._tracker = shell.WindowTracker.get_default();
         this._typeNames = new Map([
             [meta.WindowType.NORMAL, 'normal'],
@@ -166,6 +184,7 @@ export class CorvaneShell {
         }
         this._dbus.unexport();
         this._unbindAll();
+        this._removeStatusMenu();
         for (const [object, id] of this._handlers)
             object.disconnect(id);
         this._handlers = [];
@@ -185,6 +204,7 @@ export class CorvaneShell {
         if (owner === this._owner)
             return;
         this._unbindAll();
+        this._removeStatusMenu();
         this._owner = owner;
         this._sent.clear();
     }
@@ -542,6 +562,57 @@ export class CorvaneShell {
             return false;
         this._bound.add(group);
         return true;
+    }
+
+    // Corvane's status menu, for a desktop without a tray: its groups, New Group…,
+    // Settings… and Quit, as Corvane lists them. What an item does stays Corvane's: a choice
+    // goes back to it with the serial of the menu it was made from, so a choice from a menu
+    // that changed meanwhile is known as such.
+    SetStatusMenuAsync([serial, items], invocation) {
+        this._serve(invocation, () => {
+            if (items.length > MAX_MENU_ITEMS)
+                throw new InvalidArgs(`at most ${MAX_MENU_ITEMS} menu items, not ${items.length}`);
+            if (items.some(([text]) => text.length > MAX_MENU_TEXT))
+                throw new InvalidArgs(`a menu item's text is at most ${MAX_MENU_TEXT} long`);
+            if (items.length === 0) {
+                this._removeStatusMenu();
+                return null;
+            }
+            if (!this._indicator) {
+                this._indicator = new this._PanelMenu.Button(0.0, 'Corvane', false);
+                this._indicator.add_child(new St.Icon({
+                    gicon: Gio.icon_new_for_string(this._iconPath),
+                    style_class: 'system-status-icon',
+                }));
+                this._Main.panel.addToStatusArea(STATUS_ROLE, this._indicator);
+            }
+            const PopupMenu = this._PopupMenu;
+            const menu = this._indicator.menu;
+            menu.removeAll();
+            items.forEach(([text, enabled, checkable, checked], index) => {
+                if (text === '') {
+                    menu.addMenuItem(new PopupMenu.PopupSeparatorMenuItem());
+                    return;
+                }
+                const item = new PopupMenu.PopupMenuItem(text);
+                item.setSensitive(enabled);
+                // The active group is marked as a radio choice; its neighbours keep their
+                // text in line with it (Shell 46 and later have a mark for that).
+                if (checkable) {
+                    item.setOrnament(checked ? PopupMenu.Ornament.DOT
+                        : PopupMenu.Ornament.NO_DOT ?? PopupMenu.Ornament.NONE);
+                }
+                item.connect('activate', () =>
+                    this._emit('StatusMenuChosen', new GLib.Variant('(uu)', [serial, index])));
+                menu.addMenuItem(item);
+            });
+            return null;
+        });
+    }
+
+    _removeStatusMenu() {
+        this._indicator?.destroy();
+        this._indicator = null;
     }
 
     _unbindAll() {

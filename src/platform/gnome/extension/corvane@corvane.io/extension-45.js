@@ -5,6 +5,8 @@ import Meta from 'gi://Meta';
 import Shell from 'gi://Shell';
 
 import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import * as PanelMenu from 'resource:///org/gnome/shell/ui/panelMenu.js';
+import * as PopupMenu from 'resource:///org/gnome/shell/ui/popupMenu.js';
 import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
 import {CorvaneShell} from './corvane.js';
@@ -12,7 +14,8 @@ import {CorvaneShell} from './corvane.js';
 export default class CorvaneExtension extends Extension {
     enable() {
         this._shell = new CorvaneShell({main: Main, meta: Meta, shell: Shell,
-            settings: this.getSettings()});
+            panelMenu: PanelMenu, popupMenu: PopupMenu, settings: this.getSettings(),
+            path: this.path});
     }
 
     disable() {

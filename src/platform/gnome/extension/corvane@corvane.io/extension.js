@@ -7,6 +7,8 @@
 const {GLib, Meta, Shell} = imports.gi;
 const ExtensionUtils = imports.misc.extensionUtils;
 const Main = imports.ui.main;
+const PanelMenu = imports.ui.panelMenu;
+const PopupMenu = imports.ui.popupMenu;
 
 class CorvaneExtension {
     constructor() {
@@ -24,7 +26,8 @@ class CorvaneExtension {
         import(uri).then(module => {
             if (generation !== this._generation)
                 return;
-            this._shell = new module.CorvaneShell({main: Main, meta: Meta, shell: Shell, settings});
+            this._shell = new module.CorvaneShell({main: Main, meta: Meta, shell: Shell,
+                panelMenu: PanelMenu, popupMenu: PopupMenu, settings, path: me.path});
         }).catch(error => logError(error, 'Corvane could not start'));
     }
 
