@@ -208,8 +208,32 @@ void DockModel::rememberFrontApp(const RunningApp& app) {
     if (!group)
         return;
     const auto& ids = group->bundleIDs;
-    if (std::find(ids.begin(), ids.end(), *app.id) != ids.end())
-        m_frontApp[group->id] = *app.id;
+    if (std::find(ids.begin(), ids.end(), *app.id) == ids.end())
+        return;
+    // The window that became active with it, where the desktop names one: an application
+    // may run as several processes (two terminals), or have several windows.
+    const auto front = m_services.workspace.frontWindow();
+    m_front[group->id] = {*app.id,
+                          front && front->app.handle == app.handle ? front->window : QString()};
+}
+
+void DockModel::rememberFrontWindow() {
+    const auto group = activeGroup();
+    const auto front = m_services.workspace.frontWindow();
+    if (!group || !front || !front->app.id)
+        return;
+    const auto& ids = group->bundleIDs;
+    if (std::find(ids.begin(), ids.end(), *front->app.id) != ids.end())
+        m_front[group->id] = {*front->app.id, front->window};
+}
+
+void DockModel::bringForward(const std::string& app, const Uuid& groupID,
+                             std::function<void()> then) {
+    if (const auto front = m_front.find(groupID);
+        front != m_front.end() && front->second.app == app && !front->second.window.isEmpty() &&
+        m_services.workspace.activateWindow(front->second.window, then))
+        return;
+    open(app, std::move(then));
 }
 
 void DockModel::select(int index) {
@@ -238,6 +262,11 @@ void DockModel::showActiveGroup() {
 }
 
 void DockModel::switchTo(const AppGroup& group) {
+    // What the user left in front is the group's front for next time. (Activations while
+    // a switch runs are the window manager's, and are not taken for the user's: a window
+    // the user brought forward meanwhile is known by now.)
+    if (!m_switching)
+        rememberFrontWindow();
     const quint64 serial = ++m_switchSerial;
     m_switching = true;
     m_services.workspace.setSwitching(true);
@@ -326,9 +355,9 @@ void DockModel::frontStep(quint64 serial, const AppGroup& group,
     // An application removed from the group since it was remembered is no candidate:
     // it would be brought forward only to be hidden.
     const auto& ids = group.bundleIDs;
-    if (const auto front = m_frontApp.find(group.id);
-        front != m_frontApp.end() && std::find(ids.begin(), ids.end(), front->second) != ids.end())
-        candidates.push_back(front->second);
+    if (const auto front = m_front.find(group.id);
+        front != m_front.end() && std::find(ids.begin(), ids.end(), front->second.app) != ids.end())
+        candidates.push_back(front->second.app);
     candidates.insert(candidates.end(), group.bundleIDs.begin(), group.bundleIDs.end());
 
     const RunningApp* target = nullptr;
@@ -350,7 +379,7 @@ void DockModel::frontStep(quint64 serial, const AppGroup& group,
     m_frontTarget = target->id;
     // Hiding starts once the front application is up, so focus has somewhere to go.
     QPointer<DockModel> self(this);
-    open(*target->id, [self, toHide, serial, groupID] {
+    bringForward(*target->id, groupID, [self, toHide, serial, groupID] {
         if (self)
             self->hide(toHide, serial, groupID, kHideAttempts);
     });
@@ -376,6 +405,12 @@ void DockModel::hide(const std::vector<RunningApp>& apps, quint64 serial, const 
     if (remaining.empty() || attemptsLeft < 1) {
         m_switching = false;
         m_services.workspace.setSwitching(false);
+        // The last thing a switch does: some window managers give the focus to none, or to
+        // a window of another group, as they minimise the rest. (Another of the group's own
+        // windows in front may be the user's choice meanwhile, and stays.)
+        const auto front = workspace.frontWindow();
+        if (m_frontTarget && (!front || !inGroup(front->app)))
+            bringForward(*m_frontTarget, groupID, {});
     }
     if (remaining.empty())
         return;

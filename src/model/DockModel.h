@@ -116,6 +116,11 @@ private:
     void save();
     void refreshRunning();
     void rememberFrontApp(const RunningApp& app);
+    // The window in front now, when it belongs to the active group, as the group's front.
+    void rememberFrontWindow();
+    // Brings the group's front forward: its remembered window when that is on screen,
+    // else the application's most recently used one.
+    void bringForward(const std::string& app, const Uuid& groupID, std::function<void()> then);
     // Whether the switch with this serial, to this group, still owns the screen.
     bool isCurrentSwitch(quint64 serial, const Uuid& groupID) const;
     void frontStep(quint64 serial, const AppGroup& group, const std::vector<RunningApp>& apps,
@@ -133,7 +138,13 @@ private:
     std::vector<AppGroup> m_groups;
     std::optional<Uuid> m_activeID;
     std::set<std::string> m_runningIDs;
-    std::map<Uuid, std::string> m_frontApp;
+    // The application, and its window where the desktop names it, the user last had in
+    // front in each group: what the next switch to the group brings forward.
+    struct Front {
+        std::string app;
+        QString window;
+    };
+    std::map<Uuid, Front> m_front;
     // Every switch gets a serial; its later steps do nothing once a newer one started.
     quint64 m_switchSerial = 0;
     quint64 m_frontStepRan = 0;

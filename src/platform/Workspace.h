@@ -51,6 +51,23 @@ public:
     // runs exactly once, on the main thread, when the application is up or it failed.
     virtual void open(const InstalledApp& app, Completion completion) = 0;
 
+    // The window in front now and the application it belongs to, the window named as
+    // this workspace names windows (the name holds while the window exists); none when no
+    // window on screen is active, or the workspace cannot tell.
+    struct FrontWindow {
+        RunningApp app;
+        QString window;
+    };
+    virtual std::optional<FrontWindow> frontWindow() const { return std::nullopt; }
+    // Brings this one window forward, as open() brings an application's, completion
+    // included; false, with nothing done, when it is gone or not on screen (the caller
+    // opens its application instead).
+    virtual bool activateWindow(const QString& window, Completion completion) {
+        Q_UNUSED(window);
+        Q_UNUSED(completion);
+        return false;
+    }
+
     // The program managing the windows, as far as switching depends on it: its name
     // (empty when it gives none), and whether it minimised and restored a window when
     // asked (nothing while that is not known yet).

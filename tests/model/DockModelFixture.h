@@ -56,6 +56,15 @@ protected:
         return ids;
     }
 
+    // The applications brought forward, by their ID or by one of their windows.
+    std::vector<std::string> broughtForward() const {
+        std::vector<std::string> ids;
+        for (const auto& request : workspace.requests)
+            if (request.kind == Kind::Open || request.kind == Kind::ActivateWindow)
+                ids.push_back(request.id);
+        return ids;
+    }
+
     bool visible(const RunningApp& app) const { return !workspace.isHidden(app); }
 
     FakeWorkspace workspace;

@@ -49,12 +49,12 @@ TEST_F(DockModelSwitch, ShowsTheGroupBringsOneForwardAndHidesTheRest) {
     EXPECT_EQ(preferences.string("activeGroup"), QString::fromStdString(kWork.id.string()));
     // Corvane counts as shown too, though unhiding it changes nothing.
     EXPECT_EQ(requested(Kind::Unhide), (std::vector<std::string>{"mail", "calendar", "corvane"}));
-    EXPECT_TRUE(requested(Kind::Open).empty()) << "the front step waits for windows to settle";
+    EXPECT_TRUE(broughtForward().empty()) << "the front step waits for windows to settle";
 
     scheduler.advance(119ms);
-    EXPECT_TRUE(requested(Kind::Open).empty());
+    EXPECT_TRUE(broughtForward().empty());
     scheduler.advance(1ms);
-    EXPECT_EQ(requested(Kind::Open), (std::vector<std::string>{"mail"}));
+    EXPECT_EQ(broughtForward(), (std::vector<std::string>{"mail"}));
     EXPECT_TRUE(requested(Kind::Hide).empty()) << "hiding starts once activation completed";
 
     workspace.completePendingOpens();
@@ -68,15 +68,15 @@ TEST_F(DockModelSwitch, ShowsTheGroupBringsOneForwardAndHidesTheRest) {
 TEST_F(DockModelSwitch, TheFrontStepRunsOnceTheUnhidesLand) {
     model->select(1);
     scheduler.runDue();
-    EXPECT_TRUE(requested(Kind::Open).empty());
+    EXPECT_TRUE(broughtForward().empty());
     workspace.confirmUnhides();
-    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"music"});
+    EXPECT_EQ(broughtForward(), std::vector<std::string>{"music"});
     workspace.completePendingOpens();
     EXPECT_EQ(requested(Kind::Hide), (std::vector<std::string>{"mail", "calendar"}));
 
     // The settle delay's own run of the step finds it done.
     scheduler.advance(120ms);
-    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"music"});
+    EXPECT_EQ(broughtForward(), std::vector<std::string>{"music"});
     EXPECT_EQ(workspace.pendingOpenCount(), 0u);
 }
 
@@ -94,14 +94,62 @@ TEST_F(DockModelSwitch, WindowsFocusedWhileRestoringAreNotRememberedAsTheFrontAp
     workspace.completePendingOpens();
     workspace.activate(mail); // …or when the active window is minimised
     scheduler.advance(1s);
-    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"calendar"});
+    EXPECT_EQ(broughtForward(), std::vector<std::string>{"calendar"});
 
     // Once the front application is up, activations are the user's again.
     workspace.activate(mail);
     workspace.requests.clear();
     model->select(0);
     finishSwitch();
-    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"mail"});
+    EXPECT_EQ(broughtForward(), std::vector<std::string>{"mail"});
+}
+
+// The front is a window, not only an application: of two terminals (two processes of one
+// application) the one the user used comes back in front, also when the user brought it
+// forward while the switch before was still hiding.
+TEST_F(DockModelSwitch, TheWindowTheUserLeftInFrontComesBackInFront) {
+    const RunningApp secondMail = workspace.launch("mail");
+    const auto front = [&] {
+        const auto window = workspace.frontWindow();
+        return window ? window->app.handle : 0;
+    };
+    model->select(0);
+    finishSwitch();
+    workspace.activate(secondMail);
+    model->select(1);
+    finishSwitch();
+    model->select(0);
+    finishSwitch();
+    EXPECT_EQ(front(), secondMail.handle);
+    EXPECT_EQ(requested(Kind::ActivateWindow), std::vector<std::string>{"mail"});
+
+    // Brought forward the moment the switch showed the group, while it still hides the rest.
+    model->select(0);
+    scheduler.advance(120ms);
+    workspace.completePendingOpens();
+    workspace.activate(calendar);
+    scheduler.advance(1s);
+    model->select(1);
+    finishSwitch();
+    model->select(0);
+    finishSwitch();
+    EXPECT_EQ(front(), calendar.handle);
+}
+
+// A window manager that gives the focus to no window, or to one being hidden, as it
+// minimises the others: the switch ends by bringing the front app forward again.
+TEST_F(DockModelSwitch, TheSwitchEndsWithItsFrontAppInFront) {
+    model->select(1);
+    scheduler.advance(120ms);
+    workspace.completePendingOpens(); // music in front; hiding starts
+    workspace.activate(mail);         // the window manager's choice, of the group being hidden
+    workspace.hide(mail);
+    workspace.requests.clear();
+    scheduler.advance(1s);
+    workspace.completePendingOpens();
+    EXPECT_EQ(broughtForward(), std::vector<std::string>{"music"});
+    ASSERT_TRUE(workspace.frontWindow());
+    EXPECT_EQ(workspace.frontWindow()->app.handle, music.handle);
 }
 
 TEST_F(DockModelSwitch, PrefersTheRememberedFrontAppWhenItHasAWindowOnScreen) {
@@ -119,7 +167,7 @@ TEST_F(DockModelSwitch, PrefersTheRememberedFrontAppWhenItHasAWindowOnScreen) {
         workspace.requests.clear();
         model->select(0); // re-selecting the active group is a full switch
         finishSwitch();
-        EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{c.front});
+        EXPECT_EQ(broughtForward(), std::vector<std::string>{c.front});
         EXPECT_EQ(preferences.writes.back(), "activeGroup");
     }
 }
@@ -134,13 +182,13 @@ TEST_F(DockModelSwitch, ARememberedAppRemovedFromTheGroupIsNotBroughtForward) {
     workspace.requests.clear();
     model->select(0);
     finishSwitch();
-    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"mail"});
+    EXPECT_EQ(broughtForward(), std::vector<std::string>{"mail"});
 }
 
 TEST_F(DockModelSwitch, WithNothingOnScreenNothingIsActivatedAndHidingStillRuns) {
     model->select(2);
     scheduler.advance(120ms);
-    EXPECT_TRUE(requested(Kind::Open).empty());
+    EXPECT_TRUE(broughtForward().empty());
     EXPECT_EQ(requested(Kind::Hide),
               (std::vector<std::string>{"mail", "calendar", "music", "browser"}));
     EXPECT_TRUE(visible(self) && visible(tray)) << "Corvane and accessory apps are never hidden";
@@ -263,7 +311,7 @@ TEST_F(DockModelSwitch, ASwitchOvertakenWithinTheSettleDelayDoesNothingMore) {
     scheduler.advance(60ms);
     model->select(0);
     finishSwitch();
-    EXPECT_EQ(requested(Kind::Open), std::vector<std::string>{"mail"});
+    EXPECT_EQ(broughtForward(), std::vector<std::string>{"mail"});
     EXPECT_EQ(requested(Kind::Hide), (std::vector<std::string>{"music", "browser"}));
 }
 

@@ -25,6 +25,7 @@ void FakeWorkspace::activate(const RunningApp& app) {
     if (State* state = find(app); state && !state->terminated) {
         state->hidden = false;
         state->onScreen = true;
+        m_front = app.handle;
         emit applicationActivated(state->app);
     }
 }
@@ -42,11 +43,11 @@ void FakeWorkspace::setOnScreen(const RunningApp& app, bool onScreen) {
 void FakeWorkspace::completePendingOpens() {
     auto pending = std::move(m_pendingOpens);
     m_pendingOpens.clear();
-    for (auto& [installed, completion] : pending) {
+    for (auto& [id, instance, completion] : pending) {
         RunningApp target;
         bool running = false;
         for (const auto& [handle, state] : m_apps) {
-            if (!state.terminated && state.app.id == installed.id) {
+            if (!state.terminated && state.app.id == id && (!instance || handle == *instance)) {
                 target = state.app;
                 running = true;
                 break;
@@ -55,7 +56,7 @@ void FakeWorkspace::completePendingOpens() {
         if (running)
             activate(target);
         else
-            activate(launch(installed.id));
+            activate(launch(id));
         if (completion)
             completion();
     }
@@ -128,7 +129,24 @@ std::set<qint64> FakeWorkspace::pidsWithWindowsOnScreen() const {
 
 void FakeWorkspace::open(const InstalledApp& app, Completion completion) {
     requests.push_back({Request::Kind::Open, app.id});
-    m_pendingOpens.emplace_back(app, std::move(completion));
+    m_pendingOpens.push_back({app.id, std::nullopt, std::move(completion)});
+}
+
+std::optional<Workspace::FrontWindow> FakeWorkspace::frontWindow() const {
+    const auto it = m_apps.find(m_front);
+    if (it == m_apps.end() || it->second.terminated || !it->second.onScreen || it->second.hidden)
+        return std::nullopt;
+    return FrontWindow{it->second.app, QStringLiteral("w%1").arg(m_front)};
+}
+
+bool FakeWorkspace::activateWindow(const QString& window, Completion completion) {
+    const auto it =
+        window.startsWith(u'w') ? m_apps.find(window.mid(1).toULongLong()) : m_apps.end();
+    if (it == m_apps.end() || it->second.terminated || !it->second.onScreen || it->second.hidden)
+        return false;
+    requests.push_back({Request::Kind::ActivateWindow, it->second.app.id.value_or("")});
+    m_pendingOpens.push_back({it->second.app.id.value_or(""), it->first, std::move(completion)});
+    return true;
 }
 
 FakeWorkspace::State* FakeWorkspace::find(const RunningApp& app) {

@@ -8,13 +8,14 @@
 
 namespace corvane {
 
-// Running applications made up by a test. Launch, quit and activate them by hand;
-// every hide, unhide and open request is recorded in `requests`.
+// Running applications made up by a test, one window each (named "w<handle>"). Launch,
+// quit and activate them by hand; every hide, unhide and open request is recorded in
+// `requests`.
 class FakeWorkspace final : public Workspace {
     Q_OBJECT
 public:
     struct Request {
-        enum class Kind { Hide, Unhide, ForceHide, Open };
+        enum class Kind { Hide, Unhide, ForceHide, Open, ActivateWindow };
         Kind kind;
         std::string id;
 
@@ -57,6 +58,8 @@ public:
     bool isTerminated(const RunningApp& app) const override;
     std::set<qint64> pidsWithWindowsOnScreen() const override;
     void open(const InstalledApp& app, Completion completion) override;
+    std::optional<FrontWindow> frontWindow() const override;
+    bool activateWindow(const QString& window, Completion completion) override;
     WindowManager windowManager() const override { return manager; }
     void applyRemedy() override { ++remedies; }
 
@@ -73,7 +76,15 @@ private:
 
     std::map<quint64, State> m_apps;
     quint64 m_nextHandle = 1;
-    std::vector<std::pair<InstalledApp, Completion>> m_pendingOpens;
+    // An open of an application (by ID), or of one instance's window (by handle).
+    struct PendingOpen {
+        std::string id;
+        std::optional<quint64> handle;
+        Completion completion;
+    };
+    std::vector<PendingOpen> m_pendingOpens;
+    // The instance last activated: its window is in front while it is on screen.
+    quint64 m_front = 0;
     std::vector<Completion> m_unhideWaiters;
 };
 
