@@ -85,6 +85,7 @@ void DockModel::loadGroups() {
         m_groups.push_back(std::move(group));
     }
     m_isFirstRun = true;
+    m_starterGroups = m_groups;
     const auto damaged = m_services.preferences.damagedText(kGroupsKey);
     if (!stored.isValid() && !damaged) {
         save();

@@ -59,6 +59,9 @@ public:
     // The group's installed applications, in its order.
     std::vector<DockApp> apps(const AppGroup& group) const;
     bool isFirstRun() const { return m_isFirstRun; }
+    // Whether the groups are still the starter groups this first run made, untouched: what
+    // they hold was Corvane's guess, not yet the user's choice.
+    bool holdsStarterGroups() const { return m_isFirstRun && m_groups == m_starterGroups; }
     const std::string& ownBundleID() const { return m_services.ownBundleID; }
 
     // Switching. Where the desktop cannot move windows now (its helper is off or not
@@ -155,6 +158,7 @@ private:
     std::optional<std::string> m_frontTarget;
     mutable std::map<std::string, QIcon> m_iconCache;
     bool m_isFirstRun = false;
+    std::vector<AppGroup> m_starterGroups;
 };
 
 } // namespace corvane

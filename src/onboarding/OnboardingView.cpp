@@ -90,8 +90,14 @@ QVBoxLayout* stepHeading(const QString& text, const QString& detail, const QWidg
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(title(text, 20));
-    titles->addWidget(secondaryText(detail, kBody, palette));
+    QLabel* explanation = secondaryText(detail, kBody, palette);
+    explanation->setObjectName(QStringLiteral("stepDetail"));
+    titles->addWidget(explanation);
     return titles;
+}
+
+bool holds(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 // A rounded rectangle in the content background colour, optionally outlined, holding
@@ -211,10 +217,20 @@ OnboardingView::OnboardingView(Services services, std::function<void()> close, i
     });
     connect(&m_services.model, &DockModel::switched, this, &OnboardingView::markTried);
     // Switching opened up (GNOME's extension turned on): the last step stops saying it is
-    // missing.
+    // missing, and a list made while the desktop could list nothing takes in the open apps.
     connect(&m_services.workspace, &Workspace::windowManagerChanged, this, [this] {
+        if (m_followsDesktop) {
+            offerRunningApps();
+            updateListTexts();
+        }
         if (m_step == kStepCount)
             rebuild();
+    });
+    connect(&m_services.workspace, &Workspace::applicationLaunched, this, [this] {
+        if (!m_followsDesktop)
+            return;
+        offerRunningApps();
+        updateListTexts();
     });
     connect(&m_services.model, &DockModel::groupsChanged, this, [this] {
         if (m_step == kStepCount)
@@ -265,17 +281,79 @@ void OnboardingView::showEvent(QShowEvent* event) {
 }
 
 void OnboardingView::loadRunningApps() {
-    if (!m_apps.empty())
+    if (m_loaded)
         return;
+    m_loaded = true;
+    // The starter groups were Corvane's guess from the installed apps: their apps come
+    // ticked, so that finishing without a change keeps the groups as they were, and an
+    // untick is the user's own choice. The user's own groups (an onboarding shown again)
+    // start from nothing ticked: step 2 makes new ones in their place.
+    const std::vector<AppGroup>& groups = m_services.model.groups();
+    const bool starters = m_services.model.holdsStarterGroups();
+    const auto starterTicks = [&](const std::string& id) {
+        // A row listed twice is ticked once: one untick takes the app out.
+        const bool listed = std::any_of(m_apps.begin(), m_apps.end(),
+                                        [&id](const PickableApp& app) { return app.id == id; });
+        const auto in = [&](std::size_t n) {
+            return starters && !listed && n < groups.size() && holds(groups[n].bundleIDs, id);
+        };
+        return std::pair{in(0), in(1)};
+    };
     for (const RunningApp& running : m_services.workspace.runningApplications()) {
-        if (running.policy != ActivationPolicy::Regular || !running.id ||
-            *running.id == m_services.ownID)
+        if (!offerable(running))
             continue;
-        if (auto row = PickableApp::resolve(m_services.catalog, *running.id))
+        const auto [work, personal] = starterTicks(*running.id);
+        if (auto row = PickableApp::resolve(m_services.catalog, *running.id, work, personal)) {
             m_apps.push_back(std::move(*row));
+            m_listsOpenApps = true;
+        }
     }
+    for (std::size_t n = 0; starters && n < std::min<std::size_t>(2, groups.size()); ++n) {
+        for (const std::string& id : groups[n].bundleIDs) {
+            const auto [work, personal] = starterTicks(id);
+            if (!work && !personal)
+                continue;
+            if (auto row = PickableApp::resolve(m_services.catalog, id, work, personal))
+                m_apps.push_back(std::move(*row));
+        }
+    }
+    m_listsStarterApps = std::any_of(m_apps.begin(), m_apps.end(), [](const PickableApp& app) {
+        return app.work || app.personal;
+    });
+    m_followsDesktop =
+        !m_services.workspace.windowManager().unavailable.isEmpty() || !m_listsOpenApps;
     if (m_step == 2)
         rebuild();
+}
+
+bool OnboardingView::offerable(const RunningApp& running) const {
+    return running.policy == ActivationPolicy::Regular && running.id &&
+           *running.id != m_services.ownID;
+}
+
+bool OnboardingView::offerRunningApps() {
+    bool added = false;
+    for (const RunningApp& running : m_services.workspace.runningApplications()) {
+        if (!offerable(running))
+            continue;
+        const std::string& id = *running.id;
+        const bool listed = std::any_of(m_apps.begin(), m_apps.end(),
+                                        [&id](const PickableApp& app) { return app.id == id; });
+        if (listed) {
+            m_listsOpenApps = true;
+            continue;
+        }
+        if (auto row = PickableApp::resolve(m_services.catalog, id)) {
+            m_apps.push_back(std::move(*row));
+            m_listsOpenApps = true;
+            added = true;
+            if (m_rows)
+                appendRow(m_apps.size() - 1);
+        }
+    }
+    if (added)
+        updateNames();
+    return added;
 }
 
 void OnboardingView::addOtherApps() {
@@ -298,10 +376,11 @@ void OnboardingView::addOtherApps() {
 void OnboardingView::makeTheGroups() {
     if (!canMakeGroups())
         return;
+    // An app listed twice and ticked twice is in its group once.
     const auto ticked = [this](bool PickableApp::*column) {
         std::vector<std::string> ids;
         for (const PickableApp& app : m_apps) {
-            if (app.*column)
+            if (app.*column && !holds(ids, app.id))
                 ids.push_back(app.id);
         }
         return ids;
@@ -344,6 +423,11 @@ QWidget* OnboardingView::tip(const QString& title, const QString& detail) {
 }
 
 void OnboardingView::rebuild() {
+    m_listDetail = nullptr;
+    m_listTitle = nullptr;
+    m_listStack = nullptr;
+    m_note = nullptr;
+    m_rows = nullptr;
     if (m_stepContent) {
         m_stepContent->hide();
         m_stepContent->deleteLater();
@@ -394,10 +478,9 @@ QWidget* OnboardingView::introStep() {
 QWidget* OnboardingView::makeGroupsStep() {
     auto* content = new QWidget;
     QVBoxLayout* stack = stepColumn(*content, 14);
-    stack->addLayout(stepHeading(QStringLiteral("Make your first two groups"),
-                                 QStringLiteral("These are the apps you have open. Tick each one "
-                                                "into a group, or add others from Applications."),
-                                 *content));
+    m_listStack = stack;
+    stack->addLayout(stepHeading(QStringLiteral("Make your first two groups"), {}, *content));
+    m_listDetail = content->findChild<QLabel*>(QStringLiteral("stepDetail"));
 
     auto* box = new RoundedBox(true);
     auto* boxStack = new QVBoxLayout(box);
@@ -406,11 +489,11 @@ QWidget* OnboardingView::makeGroupsStep() {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 8, 12, 8);
-    auto* openApps = label(QStringLiteral("Open apps"), BarPaint::font(kCaption, QFont::DemiBold));
-    QPalette faded = openApps->palette();
+    m_listTitle = label({}, BarPaint::font(kCaption, QFont::DemiBold));
+    QPalette faded = m_listTitle->palette();
     faded.setColor(QPalette::WindowText, SettingsForm::secondary(*content));
-    openApps->setPalette(faded);
-    header->addWidget(openApps);
+    m_listTitle->setPalette(faded);
+    header->addWidget(m_listTitle);
     header->addStretch();
     const auto nameField = [this](const char* name, const QString& placeholder,
                                   const QString& accessible, const QString& text) {
@@ -441,32 +524,12 @@ QWidget* OnboardingView::makeGroupsStep() {
     boxStack->addWidget(divider());
 
     auto* rows = new QWidget;
-    auto* rowStack = new QVBoxLayout(rows);
-    rowStack->setContentsMargins(0, 0, 0, 0);
-    rowStack->setSpacing(0);
-    for (std::size_t i = 0; i < m_apps.size(); ++i) {
-        const PickableApp& app = m_apps[i];
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(12, 5, 12, 5);
-        auto* icon = new QLabel;
-        icon->setPixmap(app.icon.pixmap(QSize(kRowIcon, kRowIcon), 2.0));
-        icon->setFixedSize(kRowIcon, kRowIcon);
-        row->addWidget(icon);
-        row->addWidget(label(app.name, BarPaint::font(kBody, QFont::Normal)));
-        row->addStretch();
-        const auto tick = [this, i](const char* name, bool PickableApp::*column) {
-            auto* check = new SettingsForm::Tick;
-            check->setObjectName(QLatin1String(name));
-            check->setChecked(m_apps[i].*column);
-            connect(check, &QCheckBox::toggled, this,
-                    [this, i, column](bool on) { m_apps[i].*column = on; });
-            return check;
-        };
-        row->addWidget(nameColumn(tick("work", &PickableApp::work)));
-        row->addWidget(nameColumn(tick("personal", &PickableApp::personal)));
-        rowStack->addLayout(row);
-    }
-    rowStack->addStretch();
+    m_rows = new QVBoxLayout(rows);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    m_rows->addStretch();
+    for (std::size_t i = 0; i < m_apps.size(); ++i)
+        appendRow(i);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("openApps"));
@@ -496,7 +559,103 @@ QWidget* OnboardingView::makeGroupsStep() {
     addRow->addWidget(add);
     addRow->addStretch();
     stack->addLayout(addRow);
+    updateListTexts();
     return content;
+}
+
+void OnboardingView::appendRow(std::size_t index) {
+    const PickableApp& app = m_apps[index];
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(12, 5, 12, 5);
+    auto* icon = new QLabel;
+    icon->setPixmap(app.icon.pixmap(QSize(kRowIcon, kRowIcon), 2.0));
+    icon->setFixedSize(kRowIcon, kRowIcon);
+    row->addWidget(icon);
+    row->addWidget(label(app.name, BarPaint::font(kBody, QFont::Normal)));
+    row->addStretch();
+    const auto tick = [this, index](const char* name, bool PickableApp::*column) {
+        auto* check = new SettingsForm::Tick;
+        check->setObjectName(QLatin1String(name));
+        check->setChecked(m_apps[index].*column);
+        connect(check, &QCheckBox::toggled, this,
+                [this, index, column](bool on) { m_apps[index].*column = on; });
+        return check;
+    };
+    row->addWidget(nameColumn(tick("work", &PickableApp::work)));
+    row->addWidget(nameColumn(tick("personal", &PickableApp::personal)));
+    // Before the stretch that keeps the rows at the top.
+    m_rows->insertWidget(m_rows->count() - 1, line);
+    // A row that arrives while the list shows is there at once, not a turn later.
+    if (m_rows->parentWidget()->isVisible())
+        line->show();
+}
+
+void OnboardingView::updateListTexts() {
+    if (!m_listStack)
+        return;
+    const QString open = QStringLiteral("These are the apps you have open");
+    const QString ticking = QStringLiteral(" Tick each one into a group, or add others from "
+                                           "Applications.");
+    m_listDetail->setText(
+        !m_listsStarterApps ? open + QLatin1Char('.') + ticking
+        : m_listsOpenApps
+            ? open + QStringLiteral(", and those Corvane picked for your groups, ticked.") + ticking
+            : QStringLiteral("These are the apps Corvane picked for your groups, ticked.") +
+                  ticking);
+    m_listTitle->setText(m_listsStarterApps ? QStringLiteral("Apps") : QStringLiteral("Open apps"));
+
+    QWidget* note = listNote();
+    const QString said = note ? note->findChild<QLabel*>()->text() : QString();
+    if (m_note && m_note->findChild<QLabel*>()->text() == said) {
+        delete note;
+        return;
+    }
+    if (m_note) {
+        m_note->hide();
+        m_note->deleteLater();
+    }
+    m_note = note;
+    if (note) {
+        // Between the explanation and the list it explains.
+        m_listStack->insertWidget(1, note);
+        if (m_listStack->parentWidget()->isVisible())
+            note->show();
+    }
+}
+
+QWidget* OnboardingView::listNote() const {
+    if (!m_followsDesktop)
+        return nullptr;
+    const Workspace::WindowManager manager = m_services.workspace.windowManager();
+    if (!manager.unavailable.isEmpty())
+        return desktopNote(QStringLiteral("Your open apps cannot be listed yet: ") +
+                               manager.unavailable,
+                           QStringLiteral("openAppsUnavailable"), manager.remedy);
+    if (!m_listsOpenApps)
+        return desktopNote(QStringLiteral("No open apps to list yet: apps you open now appear "
+                                          "here."),
+                           QStringLiteral("openAppsUnavailable"), {});
+    return nullptr;
+}
+
+QWidget* OnboardingView::desktopNote(const QString& text, const QString& objectName,
+                                     const QString& remedy) const {
+    auto* note = new RoundedBox;
+    note->setObjectName(objectName);
+    auto* row = new QHBoxLayout(note);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(secondaryText(text, kBody, *note), 1);
+    if (!remedy.isEmpty()) {
+        auto* button = new QPushButton(remedy);
+        button->setObjectName(QStringLiteral("remedy"));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this,
+                [this] { m_services.workspace.applyRemedy(); });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    return note;
 }
 
 QWidget* OnboardingView::tryItStep() {
@@ -520,23 +679,9 @@ QWidget* OnboardingView::tryItStep() {
 
     // Where switching needs something Corvane lacks, what to do comes before the trying.
     const Workspace::WindowManager manager = m_services.workspace.windowManager();
-    if (!manager.unavailable.isEmpty()) {
-        auto* missing = new RoundedBox;
-        missing->setObjectName(QStringLiteral("switchingUnavailable"));
-        auto* row = new QHBoxLayout(missing);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(12);
-        row->addWidget(secondaryText(manager.unavailable, kBody, *missing), 1);
-        if (!manager.remedy.isEmpty()) {
-            auto* remedy = new QPushButton(manager.remedy);
-            remedy->setObjectName(QStringLiteral("remedy"));
-            remedy->setAutoDefault(false);
-            connect(remedy, &QPushButton::clicked, this,
-                    [this] { m_services.workspace.applyRemedy(); });
-            row->addWidget(remedy, 0, Qt::AlignVCenter);
-        }
-        stack->addWidget(missing);
-    }
+    if (!manager.unavailable.isEmpty())
+        stack->addWidget(desktopNote(manager.unavailable, QStringLiteral("switchingUnavailable"),
+                                     manager.remedy));
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);

@@ -13,7 +13,9 @@
 #include <vector>
 
 class QBoxLayout;
+class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QPushButton;
 
 namespace corvane {
@@ -23,6 +25,7 @@ class ApplicationCatalog;
 class DockModel;
 class LoginItem;
 class Workspace;
+struct RunningApp;
 
 // One application offered on the second step, with the user's two ticks.
 struct PickableApp {
@@ -42,6 +45,11 @@ struct PickableApp {
 // groups made from the open applications (step 2), and the shortcuts to try (step 3),
 // with progress dots and the step's buttons below. Its state lives as long as the view:
 // every onboarding starts afresh, and going back to step 1 keeps the list and its ticks.
+//
+// Step 2's ticks are what the two groups will hold. On a first run the starter groups'
+// apps come ticked in their column, so finishing without a change keeps them; a desktop
+// that cannot list its windows yet (GNOME before Corvane's extension runs) is said so, and
+// the list takes in the open apps as they come.
 class OnboardingView final : public QWidget {
 public:
     struct Services {
@@ -73,11 +81,12 @@ public:
     // Whether both names have something left after trimming.
     bool canMakeGroups() const;
 
-    // Offers the running regular applications, once per view.
+    // Offers the running regular applications, once per view, with the starter groups'
+    // apps ticked while the groups are still those.
     void loadRunningApps();
     // Asks for more applications and adds those not in the list yet, unticked, at its end.
     void addOtherApps();
-    // Replaces every group with the two ticked ones and moves on to step 3.
+    // Replaces every group with the two ticked ones (each app once) and moves on to step 3.
     void makeTheGroups();
     // Sends the summary, opens Corvane at login if chosen, and closes the window.
     void finish();
@@ -94,6 +103,16 @@ private:
     void rebuild();
     QWidget* introStep();
     QWidget* makeGroupsStep();
+    // Appends the running applications not listed yet, unticked; whether any was.
+    bool offerRunningApps();
+    bool offerable(const RunningApp& running) const;
+    void appendRow(std::size_t index);
+    // Step 2's texts that follow the list and the desktop: the explanation, the list's
+    // title, and why open apps are missing.
+    void updateListTexts();
+    QWidget* listNote() const;
+    QWidget* desktopNote(const QString& text, const QString& objectName,
+                         const QString& remedy) const;
     QWidget* tryItStep();
     void buildFooter();
     void updateNames();
@@ -107,12 +126,25 @@ private:
     std::vector<Uuid> m_tried;
     bool m_openAtLogin = true;
     bool m_appeared = false;
+    bool m_loaded = false;
+    // Whether an open app is in the list (not only the starter groups' or picked ones).
+    bool m_listsOpenApps = false;
+    bool m_listsStarterApps = false;
+    // The desktop could list no open app when the list was made: it takes in those that
+    // come later.
+    bool m_followsDesktop = false;
 
     QBoxLayout* m_stepArea = nullptr;
     QBoxLayout* m_footer = nullptr;
     QWidget* m_stepContent = nullptr;
     QWidget* m_dots = nullptr;
     QPushButton* m_defaultButton = nullptr;
+    // Step 2's parts that change while it shows; null on the other steps.
+    QLabel* m_listDetail = nullptr;
+    QLabel* m_listTitle = nullptr;
+    QVBoxLayout* m_listStack = nullptr;
+    QWidget* m_note = nullptr;
+    QVBoxLayout* m_rows = nullptr;
 };
 
 } // namespace corvane

@@ -7,6 +7,11 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <functional>
 
 namespace corvane::gnome {
 namespace {
@@ -169,6 +174,74 @@ TEST_F(GnomeWithoutExtension, CorvaneSaysTheExtensionIsMissingOnceAndPretendsNot
         << said.toStdString();
     EXPECT_TRUE(
         run({QStringLiteral("--groups")}).second.contains(QStringLiteral("Work\t(active)")));
+}
+
+// A package installed since the login: its extension on disk, unknown to the Shell, which
+// finds extensions only as it starts, and once switched off by the user. "Turn on" puts it
+// in the Shell's own settings for the next login, every other entry kept, and from then on
+// the bridge says that the next login starts it.
+TEST_F(GnomeWithoutExtension, AnExtensionInstalledSinceTheLoginIsTurnedOnForTheNextOne) {
+    const auto gsettings = [](const QStringList& arguments) {
+        return QProcess::execute(
+            QStringLiteral("gsettings"),
+            QStringList{QStringLiteral("set"), QStringLiteral("org.gnome.shell")} + arguments);
+    };
+    // What the Shell itself reads from its settings, as JSON.
+    const auto shellSetting = [](const char* key) {
+        QDBusMessage eval = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+            QStringLiteral("org.gnome.Shell"), QStringLiteral("Eval"));
+        eval.setArguments({QStringLiteral("global.settings.get_strv('%1')").arg(key)});
+        return QDBusConnection::sessionBus()
+            .call(eval, QDBus::Block, 5000)
+            .arguments()
+            .value(1)
+            .toString()
+            .toStdString();
+    };
+    const QString installed =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+        QLatin1String("/gnome-shell/extensions");
+    // The session as it was, for the other tests, however this one ends.
+    struct Restore {
+        std::function<void()> run;
+        ~Restore() { run(); }
+    } restore{[&] {
+        QDir(installed + QLatin1String("/corvane@corvane.io")).removeRecursively();
+        gsettings({QStringLiteral("enabled-extensions"), QStringLiteral("['corvane@corvane.io']")});
+        gsettings({QStringLiteral("disabled-extensions"), QStringLiteral("[]")});
+        QDBusConnection::sessionBus().unregisterService(QStringLiteral("io.corvane.Corvane"));
+    }};
+    ASSERT_EQ(QProcess::execute(QStringLiteral(GNOME_EXTENSION_INSTALL), {installed}), 0);
+    ASSERT_EQ(
+        gsettings({QStringLiteral("enabled-extensions"), QStringLiteral("['dock@example.org']")}),
+        0);
+    ASSERT_EQ(gsettings({QStringLiteral("disabled-extensions"),
+                         QStringLiteral("['corvane@corvane.io', 'old@example.org']")}),
+              0);
+    ASSERT_TRUE(
+        QDBusConnection::sessionBus().registerService(QStringLiteral("io.corvane.Corvane")));
+
+    GnomeShellBridge bridge(QDBusConnection::sessionBus(), m_scheduler);
+    QString error;
+    ASSERT_EQ(bridge.connectToShell(error), GnomeShellBridge::Status::NoExtension);
+    EXPECT_TRUE(bridge.unavailable().contains(QStringLiteral("GNOME Shell has not loaded")) &&
+                bridge.unavailable().contains(QStringLiteral("Turn it on now")))
+        << bridge.unavailable().toStdString();
+    EXPECT_EQ(bridge.remedy(), QStringLiteral("Turn on"));
+
+    int changes = 0;
+    QObject::connect(&bridge, &bridge::WindowBridge::availabilityChanged, [&] { ++changes; });
+    bridge.applyRemedy();
+    EXPECT_EQ(shellSetting("enabled-extensions"), R"(["dock@example.org","corvane@corvane.io"])");
+    EXPECT_EQ(shellSetting("disabled-extensions"), R"(["old@example.org"])");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(bridge.remedy().isEmpty());
+    EXPECT_TRUE(bridge.unavailable().contains(QStringLiteral("on but not loaded yet")) &&
+                bridge.unavailable().contains(QStringLiteral("log out and in again")))
+        << bridge.unavailable().toStdString();
+    EXPECT_EQ(bridge.connectToShell(error), GnomeShellBridge::Status::NoExtension)
+        << "nothing runs before that login";
 }
 
 } // namespace

@@ -30,6 +30,23 @@ TEST_F(DockModelStartUp, FirstRunMakesAndStoresTheInstalledStarterGroups) {
     EXPECT_TRUE(workspace.requests.empty()) << "start-up never switches";
 }
 
+// The onboarding ticks the starter groups' apps only while they are still Corvane's guess.
+TEST_F(DockModelStartUp, TheStarterGroupsAreCorvanesGuessUntilTheFirstEdit) {
+    EXPECT_TRUE(makeModel().holdsStarterGroups());
+    model->rename(model->groups()[1], "Home");
+    EXPECT_FALSE(model->holdsStarterGroups());
+    makeModel();
+    EXPECT_FALSE(model->isFirstRun());
+    EXPECT_FALSE(model->holdsStarterGroups()) << "a later start's groups are the user's";
+
+    preferences.remove("groups");
+    makeModel();
+    model->replaceGroups(model->groups());
+    EXPECT_TRUE(model->holdsStarterGroups()) << "the same groups, the same guess";
+    model->replaceGroups({model->groups()[0]});
+    EXPECT_FALSE(model->holdsStarterGroups());
+}
+
 TEST_F(DockModelStartUp, AStoredEmptyListMeansNoGroups) {
     storeGroups({});
     const auto& m = makeModel();

@@ -27,11 +27,41 @@ namespace {
 
 // The onboarding over the fake desktop: mail, calendar, chat, music and browser installed
 // (shown as "MAIL", …), Corvane itself as "corvane", and events sent to a local endpoint.
+// The user has groups of their own, as when the onboarding is shown again; firstRun()
+// makes the model of a first run instead, with the starter groups.
 class OnboardingTest : public DockModelFixture {
 protected:
     OnboardingTest() {
+        storeGroups({{Uuid::random(), "Desk", {"calendar"}, std::nullopt},
+                     {Uuid::random(), "Home", {"browser"}, std::nullopt}});
         makeModel();
         preferences.setObject("shareUsageData", true);
+    }
+
+    // Starter groups Work (mail, calendar, chat) and Personal (music, browser), with an
+    // editor installed that neither holds.
+    void firstRun() {
+        catalog.install("editor", QStringLiteral("EDITOR.app"));
+        preferences.remove("groups");
+        makeModel();
+        ASSERT_TRUE(model->holdsStarterGroups());
+    }
+
+    // The rows as "NAME work personal" ticks, e.g. "MAIL x -".
+    static std::vector<std::string> rowTicks(const OnboardingView& view) {
+        std::vector<std::string> rows;
+        for (const PickableApp& app : view.apps())
+            rows.push_back(app.name.toStdString() + (app.work ? " x" : " -") +
+                           (app.personal ? " x" : " -"));
+        return rows;
+    }
+
+    static QString labelTexts(const QWidget& within) {
+        QStringList all;
+        for (const QLabel* label : within.findChildren<QLabel*>())
+            if (label->isVisible())
+                all << label->text();
+        return all.join(QLatin1Char('\n'));
     }
 
     OnboardingView::Services services() {
@@ -200,6 +230,8 @@ TEST_F(OnboardingTest, MakesTheTwoTickedGroupsInPlaceOfAllOthers) {
     EXPECT_EQ(model->groups(), stored);
 }
 
+// Shown again over the user's own groups, the step makes new ones in their place: nothing
+// ticked is two empty groups.
 TEST_F(OnboardingTest, NoTicksMakeTwoEmptyGroups) {
     workspace.launch("mail");
     auto view = showView();
@@ -209,6 +241,139 @@ TEST_F(OnboardingTest, NoTicksMakeTwoEmptyGroups) {
     EXPECT_TRUE(model->groups()[0].bundleIDs.empty() && model->groups()[1].bundleIDs.empty());
     EXPECT_EQ(model->groups()[0].name, "Work");
     EXPECT_EQ(model->groups()[1].name, "Personal");
+}
+
+// On a first run the starter groups are Corvane's guess: their apps come ticked after the
+// open ones, so that Return, Return keeps them, and only what the user unticks leaves.
+TEST_F(OnboardingTest, AFirstRunOffersTheStarterGroupsAppsTickedAndKeepsWhatStaysTicked) {
+    struct Case {
+        const char* name;
+        std::function<void(OnboardingView&)> edit;
+        std::vector<std::string> work;
+        std::vector<std::string> personal;
+    };
+    const Case cases[] = {
+        {"unchanged", [](OnboardingView&) {}, {"mail", "calendar", "chat"}, {"music", "browser"}},
+        {"mail unticked, the editor ticked into Personal",
+         [](OnboardingView& view) {
+             ticks(view, "work")[3]->click();
+             ticks(view, "personal")[0]->click();
+         },
+         {"calendar", "chat"},
+         {"editor", "music", "browser"}},
+        {"everything unticked",
+         [](OnboardingView& view) {
+             for (const char* column : {"work", "personal"})
+                 for (QCheckBox* tick : ticks(view, column))
+                     tick->setChecked(false);
+         },
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const RunningApp& app : workspace.runningApplications())
+            workspace.terminate(app);
+        firstRun();
+        workspace.launch("editor");
+        workspace.launch("music");
+        workspace.launch("music");
+        auto view = showView();
+        click(*view, "Get started");
+        EXPECT_EQ(rowTicks(*view),
+                  (std::vector<std::string>{"EDITOR - -", "MUSIC - x", "MUSIC - -", "MAIL x -",
+                                            "CALENDAR x -", "CHAT x -", "BROWSER - x"}))
+            << "the open apps first, each ticked once where a starter group holds it";
+        EXPECT_TRUE(labelTexts(*view).contains(QStringLiteral("and those Corvane picked for your "
+                                                              "groups, ticked")))
+            << labelTexts(*view).toStdString();
+        c.edit(*view);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        ASSERT_EQ(view->step(), 3);
+        ASSERT_EQ(model->groups().size(), 2u);
+        EXPECT_EQ(model->groups()[0].bundleIDs, c.work);
+        EXPECT_EQ(model->groups()[1].bundleIDs, c.personal);
+        EXPECT_EQ(storedGroups(), model->groups());
+    }
+
+    // Groups the user made (or edited) are no longer a guess: nothing comes ticked.
+    EXPECT_FALSE(model->holdsStarterGroups());
+    OnboardingView again(
+        services(), [] {}, 2);
+    again.loadRunningApps();
+    EXPECT_EQ(rowTicks(again), (std::vector<std::string>{"EDITOR - -", "MUSIC - -", "MUSIC - -"}));
+}
+
+// GNOME before Corvane's extension runs lists no windows: the step says why, with the
+// remedy where there is one, and takes in the open apps as they come, without a rebuild
+// under the user's typing.
+TEST_F(OnboardingTest, ADesktopThatCannotListWindowsYetIsSaidSoAndTheListFollowsIt) {
+    struct Case {
+        QString unavailable;
+        QString remedy;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{QStringLiteral("Corvane's GNOME Shell extension is off."), QStringLiteral("Turn on"),
+               "Your open apps cannot be listed yet: Corvane's GNOME Shell extension is off."},
+          Case{QStringLiteral("GNOME Shell has not loaded Corvane's extension."),
+               {},
+               "Your open apps cannot be listed yet: GNOME Shell has not loaded"},
+          Case{{}, {}, "No open apps to list yet: apps you open now appear here."}}) {
+        SCOPED_TRACE(c.said);
+        for (const RunningApp& app : workspace.runningApplications())
+            workspace.terminate(app);
+        firstRun();
+        workspace.manager = {{}, c.unavailable.isEmpty(), {}, c.unavailable, c.remedy};
+        workspace.remedies = 0;
+        auto view = showView();
+        click(*view, "Get started");
+        const auto note = [&view] {
+            return view->findChild<QWidget*>(QStringLiteral("openAppsUnavailable"));
+        };
+        ASSERT_NE(note(), nullptr);
+        EXPECT_TRUE(labelTexts(*note()).contains(QLatin1String(c.said)))
+            << labelTexts(*note()).toStdString();
+        EXPECT_TRUE(labelTexts(*view).contains(
+            QStringLiteral("These are the apps Corvane picked for your groups, ticked.")));
+        EXPECT_EQ(rowTicks(*view), (std::vector<std::string>{"MAIL x -", "CALENDAR x -", "CHAT x -",
+                                                             "MUSIC - x", "BROWSER - x"}));
+        if (!c.remedy.isEmpty()) {
+            click(*note(), c.remedy);
+            EXPECT_EQ(workspace.remedies, 1);
+        } else {
+            EXPECT_EQ(button(*note(), QStringLiteral("Turn on")), nullptr);
+        }
+
+        // The user types a name while the desktop comes up and lists its windows.
+        QLineEdit* name = field(*view, "firstName");
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral(" now"));
+        workspace.manager = {{}, true};
+        emit workspace.windowManagerChanged();
+        workspace.launch("editor");
+        workspace.launch("mail");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(note(), nullptr);
+        EXPECT_EQ(rowTicks(*view),
+                  (std::vector<std::string>{"MAIL x -", "CALENDAR x -", "CHAT x -", "MUSIC - x",
+                                            "BROWSER - x", "EDITOR - -"}));
+        ASSERT_EQ(ticks(*view, "work").size(), 6) << "the new row shows at once";
+        EXPECT_EQ(ticks(*view, "work")[5]->accessibleName(), "EDITOR in Work now");
+        EXPECT_EQ(field(*view, "firstName"), name) << "the step was not built again";
+        EXPECT_TRUE(name->hasFocus());
+        EXPECT_TRUE(labelTexts(*view).contains(QStringLiteral("These are the apps you have open, "
+                                                              "and those Corvane picked")));
+        ticks(*view, "personal")[5]->click();
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        ASSERT_EQ(model->groups().size(), 2u);
+        EXPECT_EQ(model->groups()[0].name, "Work now");
+        EXPECT_EQ(model->groups()[0].bundleIDs,
+                  (std::vector<std::string>{"mail", "calendar", "chat"}));
+        EXPECT_EQ(model->groups()[1].bundleIDs,
+                  (std::vector<std::string>{"music", "browser", "editor"}));
+    }
 }
 
 TEST_F(OnboardingTest, BlankNamesCannotBeSubmitted) {

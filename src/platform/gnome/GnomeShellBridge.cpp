@@ -1,5 +1,7 @@
 #include "platform/gnome/GnomeShellBridge.h"
 
+#include "platform/gnome/ExtensionList.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -208,10 +210,77 @@ void GnomeShellBridge::lookAgain() {
 
 bool GnomeShellBridge::noteExtension(const QVariantMap& info) {
     const bool installed = onDisk();
-    const bool changed = info != m_extensionInfo || installed != m_installed;
+    bool changed = info != m_extensionInfo || installed != m_installed;
     m_extensionInfo = info;
     m_installed = installed;
+    // Read once as the Shell turns out not to have loaded the extension, not every time
+    // the bridge looks again: the settings change through Corvane's "Turn on", or after a
+    // new login, when the Shell knows the extension.
+    const bool notLoaded = info.isEmpty() && installed;
+    if (notLoaded && (changed || !m_shellSettingsRead))
+        changed = readShellSettings() || changed;
+    m_shellSettingsRead = notLoaded;
     return changed;
+}
+
+std::optional<QString> GnomeShellBridge::gsettings(const QStringList& arguments) {
+    const auto result = m_runner.run(QStringLiteral("gsettings"), arguments);
+    if (!result || result->exitCode != 0)
+        return std::nullopt;
+    return QString::fromUtf8(result->standardOutput);
+}
+
+bool GnomeShellBridge::readShellSettings() {
+    const QString schema = QStringLiteral("org.gnome.shell");
+    const QString uuid = QLatin1String(kExtension);
+    ShellSettings read;
+    const auto enabled =
+        gsettings({QStringLiteral("get"), schema, QStringLiteral("enabled-extensions")});
+    const auto disabled =
+        gsettings({QStringLiteral("get"), schema, QStringLiteral("disabled-extensions")});
+    const auto allOff =
+        gsettings({QStringLiteral("get"), schema, QStringLiteral("disable-user-extensions")});
+    const auto enabledList = enabled ? ExtensionList::parse(*enabled) : std::nullopt;
+    const auto disabledList = disabled ? ExtensionList::parse(*disabled) : std::nullopt;
+    if (enabledList && disabledList && allOff) {
+        read.known = true;
+        read.enabled = enabledList->contains(uuid) && !disabledList->contains(uuid);
+        read.allOff = allOff->trimmed() == QLatin1String("true");
+    }
+    const bool changed = !(read == m_shellSettings);
+    m_shellSettings = read;
+    return changed;
+}
+
+void GnomeShellBridge::turnOnForNextLogin() {
+    const QString schema = QStringLiteral("org.gnome.shell");
+    const QString uuid = QLatin1String(kExtension);
+    // As GNOME Shell's own EnableExtension does: on in the one list, out of the other,
+    // which wins over it. Each list is written back only when read as a list.
+    bool turnedOn = true;
+    for (const auto& [key, wanted] : {std::pair{QStringLiteral("enabled-extensions"), true},
+                                      std::pair{QStringLiteral("disabled-extensions"), false}}) {
+        const auto printed = gsettings({QStringLiteral("get"), schema, key});
+        auto list = printed ? ExtensionList::parse(*printed) : std::nullopt;
+        if (!list) {
+            turnedOn = false;
+            break;
+        }
+        if (list->contains(uuid) == wanted)
+            continue;
+        if (wanted)
+            list->add(uuid);
+        else
+            list->remove(uuid);
+        if (!gsettings({QStringLiteral("set"), schema, key, list->text()})) {
+            turnedOn = false;
+            break;
+        }
+    }
+    if (!turnedOn)
+        qWarning("corvane: could not turn on %s in GNOME Shell's settings", kExtension);
+    if (readShellSettings())
+        emit availabilityChanged();
 }
 
 bool GnomeShellBridge::onDisk() {
@@ -236,6 +305,24 @@ QString GnomeShellBridge::unavailable() const {
                                   "extension (%1), which is not installed: install Corvane's "
                                   "package (or start it with scripts/run.sh from its source), "
                                   "then log out and in again.")
+                .arg(extension);
+        if (m_extensionInfo.isEmpty() && m_shellSettings.known && m_shellSettings.allOff)
+            return QStringLiteral("Corvane switches windows on GNOME through its GNOME Shell "
+                                  "extension (%1), which GNOME Shell has not loaded, and "
+                                  "extensions are switched off: switch them on in Extensions, "
+                                  "then log out and in again.")
+                .arg(extension);
+        if (m_extensionInfo.isEmpty() && m_shellSettings.known && m_shellSettings.enabled)
+            return QStringLiteral("Corvane switches windows on GNOME through its GNOME Shell "
+                                  "extension (%1), which is on but not loaded yet: GNOME Shell "
+                                  "starts a newly installed extension after you log out and in "
+                                  "again.")
+                .arg(extension);
+        if (m_extensionInfo.isEmpty() && m_shellSettings.known)
+            return QStringLiteral("Corvane switches windows on GNOME through its GNOME Shell "
+                                  "extension (%1), which GNOME Shell has not loaded: it sees a "
+                                  "newly installed extension only after you log out and in "
+                                  "again. Turn it on now, and it starts with that login.")
                 .arg(extension);
         if (m_extensionInfo.isEmpty())
             return QStringLiteral("Corvane switches windows on GNOME through its GNOME Shell "
@@ -267,6 +354,14 @@ QString GnomeShellBridge::unavailable() const {
 }
 
 QString GnomeShellBridge::remedy() const {
+    if (m_status != Status::NoExtension)
+        return {};
+    // The Shell has not loaded it, but will at the next login if it is on by then.
+    if (m_extensionInfo.isEmpty())
+        return m_installed && m_shellSettings.known && !m_shellSettings.enabled &&
+                       !m_shellSettings.allOff
+                   ? QStringLiteral("Turn on")
+                   : QString();
     const int state = m_extensionInfo.value(QStringLiteral("state")).toInt();
     const bool off = !m_extensionInfo.isEmpty() && state != kStateEnabled && state != kStateError &&
                      state != kStateOutOfDate;
@@ -274,6 +369,12 @@ QString GnomeShellBridge::remedy() const {
 }
 
 void GnomeShellBridge::applyRemedy() {
+    // The Shell refuses to turn on an extension it does not know (it finds extensions
+    // only as it starts); its settings take one all the same, for the next login.
+    if (m_extensionInfo.isEmpty()) {
+        turnOnForNextLogin();
+        return;
+    }
     const QDBusMessage enabled =
         m_bus.call(extensionsCall(QStringLiteral("EnableExtension")), QDBus::Block, kCallTimeoutMs);
     if (enabled.type() == QDBusMessage::ErrorMessage || !enabled.arguments().value(0).toBool())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/bridge/WindowBridge.h"
+#include "platform/xdg/QProcessRunner.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -46,9 +47,12 @@ public:
 
     QString compositor() const override { return QStringLiteral("GNOME Shell"); }
     QString unavailable() const override;
-    // "Turn on" while GNOME Shell knows the extension but it is off.
+    // "Turn on" while GNOME Shell knows the extension but it is off, and while it has not
+    // loaded it yet (installed since the login) and it is not on for the next login.
     QString remedy() const override;
-    // Asks GNOME Shell to switch the extension on.
+    // Asks GNOME Shell to switch the extension on; one the Shell has not loaded is put in
+    // its "enabled-extensions" instead, as the Shell itself would, so that the next login
+    // starts it.
     void applyRemedy() override;
 
     // Calls the extension, waiting at most a moment; false with the error otherwise.
@@ -83,6 +87,12 @@ private:
     // Takes what GNOME Shell says of the extension, and whether its files are installed,
     // as the bridge looks again; whether either changed.
     bool noteExtension(const QVariantMap& info);
+    // What the Shell's settings say of the extension, read while the Shell has not loaded
+    // it (those settings are what the next login goes by); whether that changed.
+    bool readShellSettings();
+    void turnOnForNextLogin();
+    // `gsettings` on the Shell's schema; nothing when it did not run or failed.
+    std::optional<QString> gsettings(const QStringList& arguments);
     // A call failed: the extension may be gone.
     void lost(const QDBusError& error);
     void setStatus(Status status, const QString& error);
@@ -97,6 +107,18 @@ private:
     // Read as the bridge looks again, not at every question of what is missing: the
     // settings ask every second.
     bool m_installed = false;
+    struct ShellSettings {
+        // Whether they could be read at all.
+        bool known = false;
+        // On in "enabled-extensions" and not in "disabled-extensions".
+        bool enabled = false;
+        // The switch over every extension ("disable-user-extensions") is off.
+        bool allOff = false;
+        friend bool operator==(const ShellSettings&, const ShellSettings&) = default;
+    };
+    ShellSettings m_shellSettings;
+    bool m_shellSettingsRead = false;
+    QProcessRunner m_runner{std::chrono::seconds(2)};
     QTimer m_retry;
 };
 
