@@ -175,9 +175,10 @@ TEST_F(X11WorkspaceTest, TilersWithoutMinimisingHideTheirOwnWay) {
     const QString manager = windowManagerName();
     const Hiding expected = manager == QLatin1String("bspwm") ? Hiding::HiddenState
                             : manager == QLatin1String("dwm") ? Hiding::Withdrawing
+                            : underI3()                       ? Hiding::Scratchpad
                                                               : Hiding::Minimising;
     EXPECT_EQ(m_workspace->windowManager().hiding, expected) << manager.toStdString();
-    if (expected == Hiding::Minimising)
+    if (expected != Hiding::HiddenState && expected != Hiding::Withdrawing)
         return;
     const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
     const RunningApp beta = startTerminal("BetaTerm", "corvane-test-beta");
