@@ -18,7 +18,7 @@ CORVANE_PACKAGES=(
 # (tests/x11/x11-session.sh), KWin on Wayland with Xwayland (tests/kwin/kwin-session.sh),
 # and the checkers and tools of the packaging tests.
 CORVANE_TEST_PACKAGES=(
-    xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common kwin-x11 mutter i3-wm
+    xfwm4 fluxbox icewm metacity marco mate-settings-daemon-common kwin-x11 mutter i3-wm dwm bspwm
     kwin-wayland xwayland libwayland-dev plasma-wayland-protocols
     gnome-shell dbus-user-session libglib2.0-bin x11-utils libgl1-mesa-dri
     at-spi2-core python3-pyatspi

@@ -75,8 +75,10 @@ public:
         QString name;
         std::optional<bool> honoursRequests;
         // A tiling window manager has no minimising: hidden windows go to its scratchpad
-        // and come back to their place in its layout.
-        enum class Hiding { Minimising, Scratchpad };
+        // and come back to their place in its layout (i3); or it hides them when asked,
+        // keeping their place (bspwm); or it cannot hide a window at all, and Corvane
+        // withdraws them itself (dwm).
+        enum class Hiding { Minimising, Scratchpad, HiddenState, Withdrawing };
         Hiding hiding = Hiding::Minimising;
         // Why Corvane can switch no windows at all on this desktop, for the user; empty
         // where it can.

@@ -238,6 +238,7 @@ std::vector<PermissionSettings::Check> PermissionSettings::desktopChecks(const D
                                       {}};
     const QString name =
         manager.name.isEmpty() ? QStringLiteral("The window manager") : manager.name;
+    const bool hidesInLayout = manager.hiding == Workspace::WindowManager::Hiding::HiddenState;
     if (!manager.unavailable.isEmpty()) {
         windows.ok = false;
         windows.badge = QStringLiteral("Unavailable");
@@ -248,16 +249,44 @@ std::vector<PermissionSettings::Check> PermissionSettings::desktopChecks(const D
         }
     } else if (!manager.honoursRequests) {
         windows.badge = QStringLiteral("Checking");
-        windows.detail = QStringLiteral("%1: Corvane is checking how it minimises and restores "
-                                        "windows.")
-                             .arg(name);
-    } else if (*manager.honoursRequests) {
         windows.detail =
-            manager.hiding == Workspace::WindowManager::Hiding::Scratchpad
-                ? QStringLiteral("%1 has no minimising: Corvane moves switched-away windows to "
-                                 "its scratchpad and back to their place in the layout.")
+            hidesInLayout
+                ? QStringLiteral("%1 has no minimising: the first switch shows whether it hides "
+                                 "windows and shows them again when Corvane asks.")
                       .arg(name)
-                : QStringLiteral("%1 minimises and restores windows when Corvane asks.").arg(name);
+                : QStringLiteral("%1: Corvane is checking how it minimises and restores windows.")
+                      .arg(name);
+    } else if (*manager.honoursRequests) {
+        switch (manager.hiding) {
+        case Workspace::WindowManager::Hiding::Scratchpad:
+            windows.detail = QStringLiteral("%1 has no minimising: Corvane moves switched-away "
+                                            "windows to its scratchpad and back to their place "
+                                            "in the layout.")
+                                 .arg(name);
+            break;
+        case Workspace::WindowManager::Hiding::HiddenState:
+            windows.detail = QStringLiteral("%1 has no minimising: Corvane asks it to hide "
+                                            "switched-away windows, which keep their place in "
+                                            "the layout, and to show them again with their group.")
+                                 .arg(name);
+            break;
+        case Workspace::WindowManager::Hiding::Withdrawing:
+            windows.detail = QStringLiteral("%1 cannot hide windows: Corvane takes switched-away "
+                                            "windows off the screen itself and maps them again "
+                                            "with their group, where %1 places them anew.")
+                                 .arg(name);
+            break;
+        case Workspace::WindowManager::Hiding::Minimising:
+            windows.detail =
+                QStringLiteral("%1 minimises and restores windows when Corvane asks.").arg(name);
+            break;
+        }
+    } else if (hidesInLayout) {
+        windows.ok = false;
+        windows.badge = QStringLiteral("Limited");
+        windows.detail = QStringLiteral("%1 did not show a hidden window again when asked: "
+                                        "switched-away windows may stay hidden.")
+                             .arg(name);
     } else {
         windows.ok = false;
         windows.badge = QStringLiteral("Limited");

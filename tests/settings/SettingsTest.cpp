@@ -476,6 +476,29 @@ TEST_F(SettingsTest, TheDesktopChecksSayWhatLimitsCorvane) {
     EXPECT_EQ(all[0].badge, QStringLiteral("Checking"));
     EXPECT_EQ(all[1].badge, QStringLiteral("Off"));
 
+    // A window manager without minimising: the row says what Corvane does instead, and
+    // never that it minimises.
+    using Hiding = Workspace::WindowManager::Hiding;
+    const struct {
+        Hiding hiding;
+        std::optional<bool> honours;
+        const char* badge;
+        const char* says;
+    } tilers[] = {
+        {Hiding::Scratchpad, true, "Works", "scratchpad"},
+        {Hiding::HiddenState, true, "Works", "keep their place in the layout"},
+        {Hiding::HiddenState, std::nullopt, "Checking", "the first switch shows"},
+        {Hiding::HiddenState, false, "Limited", "may stay hidden"},
+        {Hiding::Withdrawing, true, "Works", "takes switched-away windows off the screen itself"},
+    };
+    for (const auto& tiler : tilers) {
+        all = checks({QStringLiteral("tilewm"), tiler.honours, tiler.hiding}, true, {}, true);
+        EXPECT_EQ(all[0].badge, QString::fromLatin1(tiler.badge)) << tiler.says;
+        EXPECT_TRUE(all[0].detail.contains(QString::fromLatin1(tiler.says)))
+            << all[0].detail.toStdString();
+        EXPECT_FALSE(all[0].detail.contains(QStringLiteral("minimises"))) << tiler.says;
+    }
+
     // A desktop with no way in: said as it is, and no text promises keys that do nothing.
     Workspace::WindowManager closed{{}, false};
     closed.unavailable = QStringLiteral("No way in here.");

@@ -149,15 +149,14 @@ protected:
     // Corvane's bar panels on screen now, where they are on the root window.
     std::vector<QRect> barFrames() {
         std::vector<QRect> frames;
-        // Managed, or left unmanaged under a tiling window manager.
+        // Managed, or left unmanaged: by Corvane under a tiling window manager, or by one
+        // that maps docks without managing them (bspwm); those are the root's children.
         auto windows = m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW);
         auto tree = reply(
             xcb_query_tree_reply(m_x->get(), xcb_query_tree(m_x->get(), m_x->root()), nullptr));
         for (int i = 0; tree && i < xcb_query_tree_children_length(tree.get()); ++i) {
             const xcb_window_t child = xcb_query_tree_children(tree.get())[i];
-            auto attributes = reply(xcb_get_window_attributes_reply(
-                m_x->get(), xcb_get_window_attributes(m_x->get(), child), nullptr));
-            if (attributes && attributes->override_redirect)
+            if (std::find(windows.begin(), windows.end(), child) == windows.end())
                 windows.push_back(child);
         }
         for (const quint32 window : windows) {
@@ -1051,6 +1050,52 @@ TEST_F(EndToEnd, AFirstStartOpensTheOnboardingThatMakesTheFirstGroups) {
     };
     EXPECT_TRUE(waitFor([&] { return greenIn(326); })) << "no check mark on the second card";
     EXPECT_FALSE(greenIn(40)) << "the first card was never tried";
+}
+
+// dwm and bspwm tile every window they manage and have no minimising of their own:
+// Corvane's own windows (its bar, and no window of any other kind) stay out of their
+// layout, and a switch brings the group's front application forward, after the group's
+// other windows are back (both focus each window that is mapped). Switches come from the
+// command line: dwm's own bindings hold Alt+1 … Alt+9.
+TEST_F(EndToEnd, UnderATilerCorvanesWindowsStayOutOfTheLayoutAndTheFrontAppComesForward) {
+    const QString manager = windowManagerName();
+    if (manager != QLatin1String("dwm") && manager != QLatin1String("bspwm"))
+        GTEST_SKIP() << "not a tiling window manager without a minimise";
+    startSessionBus();
+    startCorvane();
+    const auto corvaneManaged = [&] {
+        for (const quint32 window :
+             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW)) {
+            const auto pid = m_x->cardinals(window, m_x->atoms().netWmPid, XCB_ATOM_CARDINAL);
+            if (!pid.empty() && pid.front() == m_corvane->processId())
+                return true;
+        }
+        return false;
+    };
+    // Its first seconds are when it would learn how the window manager minimises.
+    EXPECT_FALSE(waitFor(corvaneManaged, 2500)) << screenState();
+    EXPECT_TRUE(waitFor([&] { return barFrames().size() == 2; })) << barFrames().size();
+
+    const auto select = [&](const char* group) { command({"--select", group}); };
+    select("2");
+    ASSERT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); })) << screenState();
+    // The user's choice, by a click, as both window managers take it.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(m_two),
+             QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("click"),
+             QStringLiteral("1")});
+    ASSERT_TRUE(waitFor([&] { return active() == m_two; })) << screenState();
+    waitFor([] { return false; }, 300); // Corvane has heard of it
+    for (int round = 0; round < 3; ++round) {
+        select("1");
+        EXPECT_TRUE(waitFor([&] { return onlyShown({m_one}); }))
+            << "round " << round << ": " << screenState();
+        select("2");
+        EXPECT_TRUE(waitFor([&] {
+            return onlyShown({m_two, m_three}) && active() == m_two;
+        })) << "round "
+            << round << ": " << screenState();
+    }
+    EXPECT_FALSE(corvaneManaged());
 }
 
 } // namespace

@@ -168,6 +168,36 @@ TEST_F(X11WorkspaceTest, HidesAndUnhidesWithoutLosingWindows) {
     EXPECT_FALSE(m_workspace->isTerminated(alpha));
 }
 
+// The tilers without a minimise of their own say so in the list of what they support:
+// bspwm hides a window when asked for its hidden state, dwm cannot hide one at all.
+TEST_F(X11WorkspaceTest, TilersWithoutMinimisingHideTheirOwnWay) {
+    using Hiding = Workspace::WindowManager::Hiding;
+    const QString manager = windowManagerName();
+    const Hiding expected = manager == QLatin1String("bspwm") ? Hiding::HiddenState
+                            : manager == QLatin1String("dwm") ? Hiding::Withdrawing
+                            : underI3()                       ? Hiding::Scratchpad
+                                                              : Hiding::Minimising;
+    EXPECT_EQ(m_workspace->windowManager().hiding, expected) << manager.toStdString();
+    if (expected != Hiding::HiddenState && expected != Hiding::Withdrawing)
+        return;
+    const RunningApp alpha = startTerminal("AlphaTerm", "corvane-test-alpha");
+    const RunningApp beta = startTerminal("BetaTerm", "corvane-test-beta");
+    ASSERT_TRUE(waitFor([&] { return onScreen(alpha) && onScreen(beta); }));
+    // At once, by the one way there is: no iconify requests to wait out first.
+    EXPECT_TRUE(m_workspace->hide(alpha));
+    EXPECT_TRUE(waitFor([&] { return m_workspace->isHidden(alpha) && !onScreen(alpha); }, 1000));
+    EXPECT_TRUE(onScreen(beta));
+    m_workspace->unhide(alpha);
+    EXPECT_TRUE(waitFor([&] { return !m_workspace->isHidden(alpha) && onScreen(alpha); }, 1000));
+    // Back where it was in the layout, not withdrawn, where the window manager keeps it.
+    if (expected == Hiding::HiddenState) {
+        EXPECT_TRUE(WithdrawnWindowJournal(WithdrawnWindowJournal::defaultPath(
+                                               QString::fromStdString(m_x->displayName())))
+                        .windows()
+                        .empty());
+    }
+}
+
 TEST_F(X11WorkspaceTest, AWithdrawnWindowComesBackOnUnhideQuittingOrTheNextStart) {
     if (m_workspace->windowManager().hiding == Workspace::WindowManager::Hiding::Scratchpad)
         GTEST_SKIP() << "nothing is withdrawn where windows go to a scratchpad";

@@ -62,6 +62,13 @@ i3)
     mkdir -p "$XDG_CONFIG_HOME/i3"
     printf '%s\n' '# i3 config file (v4)' 'font pango:monospace 8' > "$XDG_CONFIG_HOME/i3/config"
     command=(i3) ;;
+bspwm)
+    # A tiling window manager that takes its desktops from its configuration, a script
+    # it runs at start; without one it makes a single desktop.
+    mkdir -p "$XDG_CONFIG_HOME/bspwm"
+    printf '%s\n' '#!/bin/sh' 'bspc monitor -d 1 2 3 4' > "$XDG_CONFIG_HOME/bspwm/bspwmrc"
+    chmod +x "$XDG_CONFIG_HOME/bspwm/bspwmrc"
+    command=(bspwm) ;;
 *)
     command=("$wm") ;;
 esac
@@ -112,8 +119,8 @@ start_session() {
 
 start_session || start_session || { echo "$wm did not start" >&2; cat "$dir/wm.log" >&2; exit 1; }
 # Four desktops, whatever the window manager's default (i3 makes workspaces as they are
-# used, and has no fixed number).
-if [ "$wm" != i3 ]; then
+# used, and has no fixed number; dwm has tags, which it does not announce as desktops).
+if [ "$wm" != i3 ] && [ "$wm" != dwm ]; then
     on_display wmctrl -n 4 || true
     wait_until 5 has_desktops || true
 fi

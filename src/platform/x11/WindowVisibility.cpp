@@ -86,6 +86,9 @@ struct WindowVisibility::State {
     // Withdrawn and mapped again, not yet back in the client list: still its
     // application's window meanwhile.
     bool rejoining = false;
+    // When Corvane mapped it again: a restore that lands once the window manager has
+    // managed it anew.
+    std::optional<Scheduler::Duration> remappedAt;
     unsigned withdrawRequest = 0;
 };
 
@@ -97,8 +100,14 @@ WindowVisibility::WindowVisibility(X11Connection& connection, Scheduler& schedul
     , m_journal(std::make_unique<WithdrawnWindowJournal>(journalPath)) {
     const Atoms& atoms = m_x.atoms();
     const auto supported = m_x.cardinals(m_x.root(), atoms.netSupported, XCB_ATOM_ATOM);
-    m_hiddenStateKept = supported.empty() || std::find(supported.begin(), supported.end(),
-                                                       atoms.netWmStateHidden) != supported.end();
+    const auto lists = [&](xcb_atom_t atom) {
+        return std::find(supported.begin(), supported.end(), atom) != supported.end();
+    };
+    m_hiddenStateKept = supported.empty() || lists(atoms.netWmStateHidden);
+    // Without any list nothing is known, and iconifying is what ICCCM offers.
+    if (!supported.empty() && !lists(atoms.netWmActionMinimize))
+        m_hideMethod =
+            lists(atoms.netWmStateHidden) ? HideMethod::HiddenState : HideMethod::Withdraw;
     if (const auto current = m_x.cardinals(m_x.root(), atoms.netCurrentDesktop, XCB_ATOM_CARDINAL);
         !current.empty())
         m_currentDesktop = current.front();
@@ -193,6 +202,8 @@ void WindowVisibility::listed(xcb_window_t window) {
     if (const auto it = m_states.find(window); it != m_states.end() && !it->second.managed) {
         it->second.managed = true;
         it->second.rejoining = false;
+        it->second.remappedAt.reset();
+        runWaitersIfRestored();
     }
 }
 
@@ -200,6 +211,10 @@ void WindowVisibility::mapWithdrawn(xcb_window_t window) {
     xcb_map_window(m_x.get(), window);
     m_x.flush();
     rejoin(window);
+    if (const auto it = m_states.find(window); it != m_states.end()) {
+        it->second.remappedAt = m_scheduler.now();
+        expireLater();
+    }
 }
 
 void WindowVisibility::rejoin(xcb_window_t window) {
@@ -555,9 +570,9 @@ void WindowVisibility::minimise(const std::vector<xcb_window_t>& windows) {
         }
         m_x.sendToRoot(window, m_x.atoms().wmChangeState, {kIconicState, 0, 0, 0, 0});
         // Some window managers ignore the ICCCM request for a window on another desktop
-        // (it is Iconic in WM_STATE already there); they take EWMH's instead, and the
-        // others ignore that one.
-        if (!onCurrentDesktop(state))
+        // (it is Iconic in WM_STATE already there), or for any window (bspwm); they take
+        // EWMH's instead, and the others ignore that one.
+        if (!onCurrentDesktop(state) || m_hideMethod == HideMethod::HiddenState)
             m_x.sendToRoot(window, m_x.atoms().netWmState,
                            {kStateAdd, m_x.atoms().netWmStateHidden, 0, kSourcePager, 0});
     }
@@ -635,8 +650,14 @@ void WindowVisibility::whenRestored(Completion done) {
 void WindowVisibility::runWaitersIfRestored() {
     if (m_waiters.empty())
         return;
-    if (std::any_of(m_states.begin(), m_states.end(),
-                    [](const auto& entry) { return entry.second.restoreSent; }))
+    // A window mapped again counts once the window manager has it back: those that focus
+    // each window they manage (dwm, bspwm) must be done with it before the front step.
+    const Scheduler::Duration now = m_scheduler.now();
+    if (std::any_of(m_states.begin(), m_states.end(), [now](const auto& entry) {
+            const State& state = entry.second;
+            return state.restoreSent || state.mapWhenUnmanaged ||
+                   (state.rejoining && state.remappedAt && now - *state.remappedAt < kRequestWait);
+        }))
         return;
     for (Completion& done : std::exchange(m_waiters, {}))
         m_scheduler.soon(this, std::move(done));
@@ -656,7 +677,9 @@ void WindowVisibility::expireRequests() {
             if (std::exchange(state.mapWhenUnmanaged, false))
                 mapWithdrawn(window);
         }
-        waiting = waiting || state.restoreSent || state.mapWhenUnmanaged;
+        waiting = waiting || state.restoreSent || state.mapWhenUnmanaged ||
+                  (state.rejoining && state.remappedAt &&
+                   m_scheduler.now() - *state.remappedAt < kRequestWait);
     }
     if (!unrestored.isEmpty()) {
         m_restoreFailed = true;

@@ -33,6 +33,18 @@ enum class RestoreMethod {
 };
 const char* restoreMethodName(RestoreMethod method);
 
+// How windows leave the screen, by what the window manager says it offers (_NET_SUPPORTED).
+enum class HideMethod {
+    // ICCCM's iconify request: every window manager that minimises lists that action.
+    Iconify,
+    // Asking for _NET_WM_STATE_HIDDEN as well, where the window manager lists the state
+    // but no minimising: a tiler that hides a window in its layout when asked and takes
+    // no iconify request (bspwm).
+    HiddenState,
+    // Withdrawing them: a window manager that lists neither cannot hide a window (dwm).
+    Withdraw,
+};
+
 // What the window manager shows of each client window, kept current from the window's
 // own events, and Corvane's requests to change it. Minimised is what the window manager
 // says: _NET_WM_STATE_HIDDEN, or WM_STATE Iconic on the current desktop (several window
@@ -62,6 +74,7 @@ public:
     // come back to their place in its layout; none is ever withdrawn.
     void hideInScratchpad(std::unique_ptr<I3Scratchpad> scratchpad);
     bool hidesInScratchpad() const { return m_scratchpad != nullptr; }
+    HideMethod hideMethod() const { return m_hideMethod; }
 
     // None until the window manager is known: restores go the first two ways at once
     // meanwhile. `confirmed`: seen to work, so a restore that is merely slow to land never
@@ -154,6 +167,7 @@ private:
     std::optional<quint32> m_currentDesktop;
     // Whether the window manager keeps _NET_WM_STATE_HIDDEN; WM_STATE Iconic otherwise.
     bool m_hiddenStateKept = true;
+    HideMethod m_hideMethod = HideMethod::Iconify;
     xcb_atom_t m_mark = XCB_ATOM_NONE;
     std::unique_ptr<I3Scratchpad> m_scratchpad;
     bool m_scratchpadFlushPosted = false;

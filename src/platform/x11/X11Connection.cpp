@@ -100,6 +100,7 @@ void X11Connection::internAtoms() {
         {&Atoms::i3SocketPath, "I3_SOCKET_PATH"},
         {&Atoms::corvanePlace, "_CORVANE_PLACE"},
         {&Atoms::corvaneSwitching, "_CORVANE_SWITCHING"},
+        {&Atoms::netWmActionMinimize, "_NET_WM_ACTION_MINIMIZE"},
     };
     const auto request = [this](const std::string& name) {
         return xcb_intern_atom(m_connection, 0, static_cast<quint16>(name.size()), name.data());

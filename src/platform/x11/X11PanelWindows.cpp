@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -40,7 +41,12 @@ X11PanelWindows::X11PanelWindows(X11Connection& connection)
                 XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
     }
     m_translucent = compositorRunning();
-    m_unmanaged = !I3Ipc::socketPath(connection).isEmpty();
+    const auto supported =
+        connection.cardinals(connection.root(), connection.atoms().netSupported, XCB_ATOM_ATOM);
+    const bool docksKnown =
+        supported.empty() || std::find(supported.begin(), supported.end(),
+                                       connection.atoms().netWmWindowTypeDock) != supported.end();
+    m_unmanaged = !I3Ipc::socketPath(connection).isEmpty() || !docksKnown;
     if (m_unmanaged) {
         connection.watchRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
         connect(&connection, &X11Connection::drained, this, &X11PanelWindows::raiseIfCovered);

@@ -15,7 +15,8 @@ class X11Connection;
 // A tiling window manager (i3) would give a dock window a strip of the screen of its own,
 // the panels stacked at its left, and makes a floating window at least 75 × 50: there the
 // panels are left unmanaged (override-redirect), and raised again whenever the window
-// manager stacks a window of its own above them.
+// manager stacks a window of its own above them. So they are where the window manager
+// lists no dock type at all (dwm): it would tile them like any other window.
 class X11PanelWindows final : public PanelWindows {
     Q_OBJECT
 public:

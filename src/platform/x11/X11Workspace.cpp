@@ -92,10 +92,22 @@ X11Workspace::X11Workspace(X11Connection& connection, const xdg::XdgApplicationC
     if (auto scratchpad = I3Scratchpad::connect(m_x)) {
         m_visibility->hideInScratchpad(std::move(scratchpad));
         m_windowManagerAnswered = true;
+    } else if (m_visibility->hideMethod() == HideMethod::Withdraw) {
+        // Nothing to ask of a window manager that cannot hide a window (dwm): Corvane
+        // withdraws them itself.
+        m_windowManagerAnswered = true;
+    } else if (m_visibility->hideMethod() == HideMethod::HiddenState) {
+        // A tiler that hides windows when asked (bspwm) shows them again when asked:
+        // the switches confirm it.
+        m_windowManagerAnswered = false;
+        m_visibility->setRestoreMethod(RestoreMethod::DropHiddenState);
     }
     // Once the start is over: the probe's window keeps the window manager busy while it
-    // should be putting Corvane's bar on screen.
-    if (role == Role::Switcher && !m_visibility->hidesInScratchpad())
+    // should be putting Corvane's bar on screen. Where the window manager has no
+    // minimising there is nothing to learn, and a tiler would give the window a tile (and
+    // the focus) for the seconds it takes.
+    if (role == Role::Switcher && !m_visibility->hidesInScratchpad() &&
+        m_visibility->hideMethod() == HideMethod::Iconify)
         m_scheduler.soon(this, [this] { probeWindowManager(); });
     m_firstReadPending = true;
     if (firstRead == FirstRead::AtConstruction)
@@ -150,9 +162,14 @@ Workspace::WindowManager X11Workspace::windowManager() const {
     std::optional<bool> honours = m_windowManagerAnswered;
     if (honours == false && !name.isEmpty())
         honours = m_visibility->restoresLand();
-    return {name, honours,
-            m_visibility->hidesInScratchpad() ? WindowManager::Hiding::Scratchpad
-                                              : WindowManager::Hiding::Minimising};
+    auto hiding = WindowManager::Hiding::Minimising;
+    if (m_visibility->hidesInScratchpad())
+        hiding = WindowManager::Hiding::Scratchpad;
+    else if (m_visibility->hideMethod() == HideMethod::HiddenState)
+        hiding = WindowManager::Hiding::HiddenState;
+    else if (m_visibility->hideMethod() == HideMethod::Withdraw)
+        hiding = WindowManager::Hiding::Withdrawing;
+    return {name, honours, hiding};
 }
 
 void X11Workspace::rebuildMatcher() {
@@ -459,7 +476,10 @@ std::vector<xcb_window_t> X11Workspace::windowsOf(const RunningApp& app, bool no
 bool X11Workspace::hide(const RunningApp& app) {
     if (m_apps.count(app.handle) == 0)
         return false;
-    m_visibility->minimise(windowsOf(app, true));
+    if (m_visibility->hideMethod() == HideMethod::Withdraw)
+        withdraw(app);
+    else
+        m_visibility->minimise(windowsOf(app, true));
     return true;
 }
 
@@ -517,7 +537,11 @@ void X11Workspace::open(const InstalledApp& app, Completion completion) {
         return;
     }
     // Already in front: no activation will be reported, so there is nothing to wait for.
-    // (A window manager may leave an iconified window marked active.)
+    // (A window manager may leave an iconified window marked active.) Asked afresh: one
+    // that focuses each window it manages (dwm) may have moved the focus on to the next
+    // window mapped with the same flush that listed it, and that change may not have
+    // arrived yet.
+    refreshActiveWindow();
     if (const auto active = m_windows.find(m_activeWindow);
         active != m_windows.end() && active->second.app == running->app.handle &&
         !m_visibility->isMinimised(m_activeWindow)) {
@@ -541,6 +565,17 @@ void X11Workspace::activate(const App& app) {
             target = id;
     if (target == 0)
         return;
+    if (m_visibility->hideMethod() == HideMethod::Withdraw) {
+        // Such a window manager (dwm) takes no activation request (it marks the window
+        // urgent instead) and focuses the window it manages last: the window is mapped
+        // once more, after every other window of the switch.
+        const Window& window = m_windows.at(target);
+        if (!m_visibility->isWithdrawn(target))
+            m_visibility->withdraw(target, window.facts.windowClass,
+                                   WindowVisibility::WithdrawWhen::Always);
+        m_visibility->restore({target});
+        return;
+    }
     if (m_visibility->isWithdrawn(target))
         m_visibility->restore({target});
     // Source 2: the request comes from the user through a pager-like tool, with the
