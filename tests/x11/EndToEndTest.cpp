@@ -400,6 +400,29 @@ TEST_F(EndToEnd, ABurstOfShortcutsEndsOnTheLastGroup) {
     }
 }
 
+// The bar's panels take no focus, not even from a window manager that hands it on to
+// the next window in its list when the focused one is minimised (Window Maker gave it to
+// a panel, which then stayed the active window): with the last window on screen
+// minimised by the user, no panel becomes active, and the next switch brings its group
+// forward.
+TEST_F(EndToEnd, TheBarsPanelsNeverBecomeTheActiveWindow) {
+    startCorvane();
+    ASSERT_TRUE(waitFor([&] { return !barFrames().empty(); }));
+    press("alt+1");
+    ASSERT_TRUE(waitFor([&] { return onlyShown({m_one}); })) << screenState();
+    const auto panelActive = [&] {
+        const auto type = m_x->cardinals(active(), m_x->atoms().netWmWindowType, XCB_ATOM_ATOM);
+        return !type.empty() && type.front() == m_x->atoms().netWmWindowTypeDock;
+    };
+    m_x->sendToRoot(m_one, m_x->atoms().wmChangeState, {3, 0, 0, 0, 0});
+    m_x->flush();
+    ASSERT_TRUE(waitFor([&] { return !visibleToUser(m_one); }));
+    EXPECT_FALSE(waitFor(panelActive, 600)) << "a panel is active: " << active();
+    press("alt+2");
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); })) << screenState();
+    EXPECT_FALSE(panelActive());
+}
+
 TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {
     X11HotKeyService otherClient(*m_x);
     ASSERT_TRUE(otherClient.grab({Qt::Key_3, Qt::AltModifier}));

@@ -100,6 +100,8 @@ void X11Connection::internAtoms() {
         {&Atoms::i3SocketPath, "I3_SOCKET_PATH"},
         {&Atoms::corvanePlace, "_CORVANE_PLACE"},
         {&Atoms::corvaneSwitching, "_CORVANE_SWITCHING"},
+        {&Atoms::wmProtocols, "WM_PROTOCOLS"},
+        {&Atoms::wmTakeFocus, "WM_TAKE_FOCUS"},
     };
     const auto request = [this](const std::string& name) {
         return xcb_intern_atom(m_connection, 0, static_cast<quint16>(name.size()), name.data());
