@@ -17,6 +17,7 @@
 #include <pwd.h>
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 namespace corvane::x11 {
@@ -455,6 +456,120 @@ TEST_F(EndToEnd, EveryWayToQuitGivesBackTheWindowsItHid) {
         })) << screenState();
     }
     EXPECT_EQ(command({"--quit"}).first, 1) << "none runs any more";
+}
+
+// The same on real X applications in three groups: bursts of 2 to 8 presses, each 0 to
+// 120 ms after the one before, many landing on the iconifies and restores of the last.
+// After each burst exactly the last group is on screen, one of its windows active (never
+// a panel of the bar's: they take no focus), every other window minimised and still the
+// window manager's, none withdrawn; the window the user minimised before Corvane started
+// stays minimised all along.
+TEST_F(EndToEnd, BurstsOnRealApplicationsEndOnTheLastGroupWithNothingLost) {
+    const QString applications = m_environment.value("XDG_DATA_HOME") + "/applications";
+    for (const auto& [id, program, windowClass] :
+         {std::tuple{"e2e-clock", "xclock", "XClock"}, std::tuple{"e2e-eyes", "xeyes", "XEyes"},
+          std::tuple{"e2e-logo", "xlogo", "XLogo"}}) {
+        QFile entry(applications + "/" + id + ".desktop");
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%1\n"
+                                   "StartupWMClass=%2\n")
+                        .arg(program, windowClass)
+                        .toUtf8());
+    }
+    {
+        SettingsPreferencesStore store(m_environment.value("XDG_CONFIG_HOME") +
+                                       "/corvane/corvane.conf");
+        const std::vector<AppGroup> groups{
+            {Uuid::random(), "First", {"e2e-one", "e2e-clock"}, std::nullopt},
+            {Uuid::random(), "Second", {"e2e-two", "e2e-eyes"}, std::nullopt},
+            {Uuid::random(), "Third", {"e2e-three", "e2e-logo"}, std::nullopt},
+        };
+        store.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
+    }
+    // A second terminal of the first group's application, which the user minimises.
+    spawnTerminal(QStringLiteral("OneTerm"));
+    xcb_window_t minimisedByUser = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (const quint32 each :
+             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW))
+            if (each != m_one && each != m_two && each != m_three && viewable(each))
+                minimisedByUser = each;
+        return minimisedByUser != 0;
+    }));
+    const std::vector<std::vector<xcb_window_t>> members{
+        {m_one, window("XClock")}, {m_two, window("XEyes")}, {m_three, window("XLogo")}};
+    m_x->sendToRoot(minimisedByUser, m_x->atoms().wmChangeState, {3, 0, 0, 0, 0});
+    m_x->flush();
+    ASSERT_TRUE(waitFor([&] { return !visibleToUser(minimisedByUser); }));
+    startCorvane();
+
+    const QString journal =
+        WithdrawnWindowJournal::defaultPath(QString::fromStdString(m_x->displayName()));
+    const auto settledOn = [&](std::size_t group) {
+        bool activeShown = false;
+        for (std::size_t each = 0; each < members.size(); ++each)
+            for (const xcb_window_t window : members[each]) {
+                if (!isManaged(window) || visibleToUser(window) != (each == group))
+                    return false;
+                activeShown = activeShown || (each == group && active() == window);
+            }
+        return activeShown && isManaged(minimisedByUser) && !visibleToUser(minimisedByUser) &&
+               !QFile::exists(journal);
+    };
+    const auto describe = [&] {
+        m_log += QString::fromUtf8(m_corvane->readAllStandardError());
+        std::ostringstream out;
+        for (const auto& group : members)
+            for (const xcb_window_t window : group)
+                out << ' ' << window << (isManaged(window) ? "" : " unmanaged")
+                    << (visibleToUser(window) ? " shown" : "");
+        out << ", minimised by the user " << minimisedByUser
+            << (isManaged(minimisedByUser) ? "" : " unmanaged")
+            << (visibleToUser(minimisedByUser) ? " shown" : "") << ", active " << active()
+            << ", journal " << (QFile::exists(journal) ? "kept" : "none");
+        return out.str();
+    };
+    std::mt19937 random(204);
+    for (int burst = 0; burst < 12; ++burst) {
+        QStringList keys;
+        const int presses = 2 + static_cast<int>(random() % 7);
+        std::size_t last = 0;
+        for (int press = 0; press < presses; ++press) {
+            last = random() % members.size();
+            keys << QStringLiteral("key") << QStringLiteral("alt+%1").arg(last + 1);
+            if (press + 1 < presses)
+                keys << QStringLiteral("sleep")
+                     << QString::number(static_cast<double>(random() % 121) / 1000.0);
+        }
+        xdotool(keys);
+        ASSERT_TRUE(waitFor([&] { return settledOn(last); }))
+            << "burst " << burst << " (" << keys.join(' ').toStdString() << "):" << describe()
+            << '\n'
+            << m_log.toStdString();
+    }
+}
+
+// The bar's panels take no focus, not even from a window manager that hands it on to
+// the next window in its list when the focused one is minimised (Window Maker gave it to
+// a panel, which then stayed the active window): with the last window on screen
+// minimised by the user, no panel becomes active, and the next switch brings its group
+// forward.
+TEST_F(EndToEnd, TheBarsPanelsNeverBecomeTheActiveWindow) {
+    startCorvane();
+    ASSERT_TRUE(waitFor([&] { return !barFrames().empty(); }));
+    press("alt+1");
+    ASSERT_TRUE(waitFor([&] { return onlyShown({m_one}); })) << screenState();
+    const auto panelActive = [&] {
+        const auto type = m_x->cardinals(active(), m_x->atoms().netWmWindowType, XCB_ATOM_ATOM);
+        return !type.empty() && type.front() == m_x->atoms().netWmWindowTypeDock;
+    };
+    m_x->sendToRoot(m_one, m_x->atoms().wmChangeState, {3, 0, 0, 0, 0});
+    m_x->flush();
+    ASSERT_TRUE(waitFor([&] { return !visibleToUser(m_one); }));
+    EXPECT_FALSE(waitFor(panelActive, 600)) << "a panel is active: " << active();
+    press("alt+2");
+    EXPECT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); })) << screenState();
+    EXPECT_FALSE(panelActive());
 }
 
 TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {

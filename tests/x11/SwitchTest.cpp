@@ -432,7 +432,8 @@ TEST_F(Switching, AWindowWithdrawnOnItsWayToHiddenComesBackWithItsGroupAndAtQuit
         ASSERT_TRUE(waitFor([&] {
             return exactlyShown({m_five, tray}, {m_one, m_two, m_three, m_four});
         })) << "round "
-            << round << describe({tray});
+            << round << describe({m_one, m_two, m_three, m_four, m_five, tray})
+            << journal().toStdString();
         model().select(0);
         // Withdrawn by its application where the window manager unmaps minimised windows.
         ASSERT_TRUE(waitFor([&] { return !visibleToUser(tray[0]) && !model().isSwitching(); }))

@@ -69,6 +69,11 @@ bspwm)
     printf '%s\n' '#!/bin/sh' 'bspc monitor -d 1 2 3 4' > "$XDG_CONFIG_HOME/bspwm/bspwmrc"
     chmod +x "$XDG_CONFIG_HOME/bspwm/bspwmrc"
     command=(bspwm) ;;
+wmaker)
+    # Window Maker keeps its settings in a GNUstep folder, here under HOME: its start
+    # script copies the system's defaults there, so it asks nothing at a first start.
+    # Nothing of an earlier session restored or launched.
+    command=(env WMAKER_USER_ROOT="$HOME/GNUstep" wmaker --no-autolaunch --dont-restore) ;;
 *)
     command=("$wm") ;;
 esac
@@ -123,6 +128,8 @@ start_session || start_session || { echo "$wm did not start" >&2; cat "$dir/wm.l
 if [ "$wm" != i3 ] && [ "$wm" != dwm ]; then
     on_display wmctrl -n 4 || true
     wait_until 5 has_desktops || true
+    # On the first of them (Window Maker goes to each desktop it adds).
+    on_display wmctrl -s 0 || true
 fi
 echo "$display" > "$dir/display"
 echo "X session on $display (Xvfb $xvfb, $wm $manager)"

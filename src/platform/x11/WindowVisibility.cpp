@@ -25,6 +25,9 @@ constexpr Scheduler::Duration kRequestWait = 1s;
 // minimise this many times and still shows: a request may be dropped now and then (openbox
 // drops one that arrives while it animates the window).
 constexpr int kIconifiesBeforeWithdrawing = 3;
+// How long after answering an iconify the window manager counts as still working through
+// Corvane's requests: about the time between two attempts at hiding.
+constexpr Scheduler::Duration kBusyWindowManager = 250ms;
 
 // How long a restore may take to land before the next way is tried. Window managers
 // answer within milliseconds; the switch waits for its restores before it brings its
@@ -177,9 +180,10 @@ void WindowVisibility::follow(const std::vector<xcb_window_t>& windows) {
 bool WindowVisibility::forget(xcb_window_t window, const QString& windowClass) {
     const auto it = m_states.find(window);
     // Journaled like a window Corvane withdrew, so that it comes back with its group, when
-    // Corvane quits, or at the next start.
-    if (it != m_states.end() && it->second.marked && it->second.iconifySent && recent(it->second) &&
-        !it->second.mapped && !isWithdrawn(window))
+    // Corvane quits, or at the next start. However long after the iconify: Window Maker may
+    // come to it only seconds later, while it animates a burst of them.
+    if (it != m_states.end() && it->second.marked && it->second.iconifySent && !it->second.mapped &&
+        !isWithdrawn(window))
         m_journal->add(window, windowClass);
     if (isWithdrawn(window)) {
         if (it != m_states.end()) {
@@ -191,6 +195,11 @@ bool WindowVisibility::forget(xcb_window_t window, const QString& windowClass) {
     }
     if (it != m_states.end() && it->second.rejoining) {
         it->second.managed = false;
+        // Mapped again, then dropped by a window manager that came to Corvane's withdrawal
+        // only now (Window Maker, while it animates a burst of iconifies): nothing would
+        // ever map it again.
+        if (!it->second.mapped)
+            mapWithdrawn(window);
         return true;
     }
     m_states.erase(window);
@@ -354,7 +363,8 @@ void WindowVisibility::onEvent(const xcb_generic_event_t* event) {
 
 void WindowVisibility::settle(xcb_window_t window, State& state) {
     if (minimised(state)) {
-        state.iconifiesUnanswered = 0;
+        if (std::exchange(state.iconifiesUnanswered, 0) > 0)
+            m_iconifyAnsweredAt = m_scheduler.now();
         // An iconify of Corvane's that the window manager handled after the restore, or
         // a window waiting for its desktop that was moved to the current one.
         const bool insisting = state.insistOnRestore && recent(state);
@@ -622,8 +632,11 @@ bool WindowVisibility::withdraw(xcb_window_t window, const QString& windowClass,
     if (it == m_states.end() || isWithdrawn(window) || !it->second.mapped ||
         minimised(it->second) || !onCurrentDesktop(it->second))
         return false;
+    // A window manager still answering iconifies is busy, not ignoring this one: Window
+    // Maker animates each iconify, and takes a second or more for a switch's worth.
     if (when == WithdrawWhen::IgnoringIconify &&
-        it->second.iconifiesUnanswered < kIconifiesBeforeWithdrawing)
+        (it->second.iconifiesUnanswered < kIconifiesBeforeWithdrawing ||
+         (m_iconifyAnsweredAt && m_scheduler.now() - *m_iconifyAnsweredAt < kBusyWindowManager)))
         return false;
     // Journal first: should Corvane die right after the unmap, the next start still
     // knows to bring the window back. No journal, no withdrawing.

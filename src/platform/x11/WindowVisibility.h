@@ -165,6 +165,8 @@ private:
     // The server time for activations, asked once per batch of restores.
     std::optional<xcb_timestamp_t> m_activationTime;
     std::optional<quint32> m_currentDesktop;
+    // When the window manager last minimised a window Corvane had asked it to.
+    std::optional<Scheduler::Duration> m_iconifyAnsweredAt;
     // Whether the window manager keeps _NET_WM_STATE_HIDDEN; WM_STATE Iconic otherwise.
     bool m_hiddenStateKept = true;
     HideMethod m_hideMethod = HideMethod::Iconify;

@@ -101,6 +101,8 @@ void X11Connection::internAtoms() {
         {&Atoms::corvanePlace, "_CORVANE_PLACE"},
         {&Atoms::corvaneSwitching, "_CORVANE_SWITCHING"},
         {&Atoms::netWmActionMinimize, "_NET_WM_ACTION_MINIMIZE"},
+        {&Atoms::wmProtocols, "WM_PROTOCOLS"},
+        {&Atoms::wmTakeFocus, "WM_TAKE_FOCUS"},
     };
     const auto request = [this](const std::string& name) {
         return xcb_intern_atom(m_connection, 0, static_cast<quint16>(name.size()), name.data());

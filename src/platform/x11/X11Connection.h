@@ -35,6 +35,8 @@ struct Atoms {
         corvaneSwitching, netWmActionMinimize;
     // _NET_WM_CM_S<screen>: owned by the compositor of Corvane's screen, if one runs.
     xcb_atom_t netWmCmScreen;
+    // ICCCM's focus protocol, which the bar's panels do without.
+    xcb_atom_t wmProtocols, wmTakeFocus;
 };
 
 // Corvane's own connection to the X server. Its event mask on any window is its own, so

@@ -2,6 +2,7 @@
 
 #include "platform/x11/I3Ipc.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Properties.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -11,12 +12,29 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace corvane::x11 {
 
 namespace {
 
-constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+// Qt offers WM_TAKE_FOCUS on every window, a panel's too: with input false in WM_HINTS that
+// makes the panel "globally active" (ICCCM), a window the window manager may give the
+// focus to and mark active. Window Maker does, when the focused window is minimised and
+// the panel is the next in its list, and then the panel stays active. Without it the
+// panel takes no input, which is what ICCCM has for a window that never wants the
+// keyboard. Done on the connection that wrote the property, so that it comes after.
+void takeNoFocus(xcb_connection_t* c, xcb_window_t window, const Atoms& atoms) {
+    auto property = reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atoms.wmProtocols, XCB_ATOM_ATOM, 0, 32), nullptr));
+    if (!property)
+        return;
+    std::vector<quint32> protocols = values32(property.get());
+    if (std::erase(protocols, atoms.wmTakeFocus) == 0)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.wmProtocols, XCB_ATOM_ATOM, 32,
+                        static_cast<quint32>(protocols.size()), protocols.data());
+}
 
 } // namespace
 
@@ -97,6 +115,8 @@ void X11PanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
     if (atoms.kdeNetWmBlurBehindRegion != XCB_ATOM_NONE)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.kdeNetWmBlurBehindRegion,
                             XCB_ATOM_CARDINAL, 32, 0, nullptr);
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    takeNoFocus(x11 ? x11->connection() : c, window, atoms);
     // Corvane's connection hears of the window being mapped, whatever Qt's selects.
     const quint32 structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &structure);

@@ -524,14 +524,23 @@ std::set<qint64> X11Workspace::pidsWithWindowsOnScreen() const {
 }
 
 void X11Workspace::open(const InstalledApp& app, Completion completion) {
-    const App* running = nullptr;
-    for (const auto& [handle, candidate] : m_apps) {
-        if (candidate.app.id == app.id) {
-            running = &candidate;
-            if (candidate.app.policy == ActivationPolicy::Regular)
-                break;
+    // Of several instances (two terminals of one entry), a regular one with a window on
+    // screen, the most recently active: opening must not bring back a window the user
+    // minimised while another instance is there to come forward. The client list does
+    // not say which came first (Window Maker keeps it in focus order).
+    const auto rank = [&](const App& candidate) {
+        bool onScreen = false;
+        quint64 lastActive = 0;
+        for (const xcb_window_t id : candidate.windows) {
+            onScreen = onScreen || m_visibility->isOnScreen(id);
+            lastActive = std::max(lastActive, m_windows.at(id).lastActive);
         }
-    }
+        return std::tuple(candidate.app.policy == ActivationPolicy::Regular, onScreen, lastActive);
+    };
+    const App* running = nullptr;
+    for (const auto& [handle, candidate] : m_apps)
+        if (candidate.app.id == app.id && (!running || rank(candidate) > rank(*running)))
+            running = &candidate;
     if (!running) {
         launch(app, std::move(completion));
         return;
