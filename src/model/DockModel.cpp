@@ -264,9 +264,9 @@ void DockModel::showActiveGroup() {
 
 void DockModel::switchTo(const AppGroup& group) {
     // What the user left in front is the group's front for next time. (Activations while
-    // a switch runs are the window manager's, and are not taken for the user's: a window
-    // the user brought forward meanwhile is known by now.)
-    if (!m_switching)
+    // a switch runs are taken for the window manager's: a window the user brought forward
+    // once the switch's front application was up is known by now.)
+    if (!m_switching || m_frontUp == m_switchSerial)
         rememberFrontWindow();
     const quint64 serial = ++m_switchSerial;
     m_switching = true;
@@ -381,8 +381,10 @@ void DockModel::frontStep(quint64 serial, const AppGroup& group,
     // Hiding starts once the front application is up, so focus has somewhere to go.
     QPointer<DockModel> self(this);
     bringForward(*target->id, groupID, [self, toHide, serial, groupID] {
-        if (self)
-            self->hide(toHide, serial, groupID, kHideAttempts);
+        if (!self)
+            return;
+        self->m_frontUp = serial;
+        self->hide(toHide, serial, groupID, kHideAttempts);
     });
 }
 

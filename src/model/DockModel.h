@@ -151,6 +151,8 @@ private:
     // Every switch gets a serial; its later steps do nothing once a newer one started.
     quint64 m_switchSerial = 0;
     quint64 m_frontStepRan = 0;
+    // The newest switch whose front application is up.
+    quint64 m_frontUp = 0;
     // While a switch runs, activations are the window manager's doing (some focus each
     // window they restore, all focus another when the active one is minimised), not the
     // user's choice, except that of the switch's own front target.

@@ -165,6 +165,32 @@ TEST_F(Switching, AWindowTheUserMinimisedStaysMinimised) {
     EXPECT_TRUE(exactlyGroupShown(0, mine));
 }
 
+// Of an application's two windows, the one the user had in front comes back in front.
+TEST_F(Switching, TheWindowTheUserLeftInFrontComesBackInFront) {
+    startAll();
+    m_model->select(0);
+    ASSERT_TRUE(waitFor([&] { return exactlyGroupShown(0); }));
+    const auto inFront = [&](const QString& window) {
+        const auto front = m_workspace->frontWindow();
+        return front && front->window == window;
+    };
+    // A calm user: each switch is over before the next step.
+    const auto shown = [&](int group) {
+        return waitFor([&] { return exactlyGroupShown(group) && !m_model->isSwitching(); });
+    };
+    for (const BridgeWindow& window : windowsOf("corvane-test-alpha")) {
+        SCOPED_TRACE(window.title.toStdString());
+        ASSERT_TRUE(shown(0)) << describe();
+        m_bridge->activate(window.id); // as a click of the user's would
+        ASSERT_TRUE(waitFor([&] { return inFront(window.id); }));
+        m_model->select(1);
+        ASSERT_TRUE(shown(1)) << describe();
+        m_model->select(0);
+        ASSERT_TRUE(shown(0)) << describe();
+        EXPECT_TRUE(waitFor([&] { return inFront(window.id); }));
+    }
+}
+
 // Corvane dies in the middle of a switch: the next start finishes it, and every window it
 // had minimised comes back with its group.
 TEST_F(Switching, AStartAfterACrashMidSwitchFinishesItAndLosesNothing) {

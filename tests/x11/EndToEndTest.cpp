@@ -572,6 +572,54 @@ TEST_F(EndToEnd, TheBarsPanelsNeverBecomeTheActiveWindow) {
     EXPECT_FALSE(panelActive());
 }
 
+// The front is the window the user left in front: of two terminals of one application the
+// one last used comes back in front, also when the user brought it forward the moment a
+// switch had shown its group.
+TEST_F(EndToEnd, TheWindowTheUserLeftInFrontComesBackInFront) {
+    spawnTerminal(QStringLiteral("OneTerm"));
+    xcb_window_t second = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (const quint32 each :
+             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW))
+            if (each != m_one && each != m_two && each != m_three && viewable(each))
+                second = each;
+        return second != 0;
+    }));
+    startCorvane();
+    // Both terminals of the first group, one of them active.
+    const auto firstShown = [&] {
+        return visibleToUser(m_one) && visibleToUser(second) && !visibleToUser(m_two) &&
+               !visibleToUser(m_three) && (active() == m_one || active() == second);
+    };
+    const auto bringForward = [&](xcb_window_t window) {
+        xdotool({QStringLiteral("windowactivate"), QString::number(window)});
+        ASSERT_TRUE(waitFor([&] { return active() == window; })) << screenState();
+    };
+    const auto backToFirst = [&] {
+        press("alt+2");
+        ASSERT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); })) << screenState();
+        press("alt+1");
+        EXPECT_TRUE(waitFor(firstShown)) << screenState();
+    };
+    press("alt+1");
+    ASSERT_TRUE(waitFor(firstShown)) << screenState();
+    for (const xcb_window_t front : {second, m_one}) {
+        SCOPED_TRACE(front == second ? "the second terminal" : "the first terminal");
+        bringForward(front);
+        backToFirst();
+        EXPECT_TRUE(waitFor([&] { return active() == front; })) << screenState();
+    }
+    // Right after a switch, while it still hides the other group.
+    press("alt+2");
+    ASSERT_TRUE(waitFor([&] { return onlyShown({m_two, m_three}); })) << screenState();
+    press("alt+1");
+    ASSERT_TRUE(waitFor([&] { return visibleToUser(second); })) << screenState();
+    bringForward(second);
+    waitFor([] { return false; }, 1200); // the switch is over
+    backToFirst();
+    EXPECT_TRUE(waitFor([&] { return active() == second; })) << screenState();
+}
+
 TEST_F(EndToEnd, AShortcutHeldByAnotherClientIsLoggedAndTheRestWork) {
     X11HotKeyService otherClient(*m_x);
     ASSERT_TRUE(otherClient.grab({Qt::Key_3, Qt::AltModifier}));

@@ -422,28 +422,31 @@ std::set<qint64> BridgedWorkspace::pidsWithWindowsOnScreen() const {
 }
 
 void BridgedWorkspace::open(const InstalledApp& app, Completion completion) {
+    // The most recently active window on screen of all the application's instances (two
+    // terminals of one entry are two), so a window the user minimised stays minimised;
+    // else the most recently active normal window; else any.
     const App* running = nullptr;
+    const Window* target = nullptr;
+    const auto rank = [&](const App& owner, const Window& window) {
+        return std::tuple(owner.app.policy == ActivationPolicy::Regular, isOnScreen(window),
+                          window.normal(), window.lastActive);
+    };
     for (const auto& [handle, candidate] : m_apps) {
-        if (candidate.app.id == app.id) {
+        if (candidate.app.id != app.id)
+            continue;
+        if (!running)
             running = &candidate;
-            if (candidate.app.policy == ActivationPolicy::Regular)
-                break;
+        for (const QString& id : candidate.windows) {
+            const Window& window = m_windows.at(id);
+            if (!target || rank(candidate, window) > rank(*running, *target)) {
+                target = &window;
+                running = &candidate;
+            }
         }
     }
     if (!running) {
         launch(app, std::move(completion));
         return;
-    }
-    // The most recently active of its windows on screen, so a window the user minimised
-    // stays minimised; else the most recently active normal window; else any.
-    const Window* target = nullptr;
-    const auto rank = [&](const Window& window) {
-        return std::tuple(isOnScreen(window), window.normal(), window.lastActive);
-    };
-    for (const QString& id : running->windows) {
-        const Window& window = m_windows.at(id);
-        if (!target || rank(window) > rank(*target))
-            target = &window;
     }
     // Already in front: no activation will be reported, so there is nothing to wait for.
     if (!target || (target->facts.id == m_activeWindow && isOnScreen(*target))) {
@@ -452,6 +455,35 @@ void BridgedWorkspace::open(const InstalledApp& app, Completion completion) {
     }
     m_opens.activating(running->app.handle, app.id, std::move(completion));
     m_bridge.activate(target->facts.id);
+}
+
+std::optional<Workspace::FrontWindow> BridgedWorkspace::frontWindow() const {
+    const auto window = m_windows.find(m_activeWindow);
+    if (window == m_windows.end() || !isOnScreen(window->second))
+        return std::nullopt;
+    const auto app = m_apps.find(window->second.app);
+    if (app == m_apps.end())
+        return std::nullopt;
+    return FrontWindow{app->second.app, m_activeWindow};
+}
+
+bool BridgedWorkspace::activateWindow(const QString& id, Completion completion) {
+    // A window Corvane is bringing back counts as on screen: the compositor carries out
+    // the activation after the restore sent before it.
+    const auto window = m_windows.find(id);
+    if (window == m_windows.end() || (!isOnScreen(window->second) && m_restoring.count(id) == 0))
+        return false;
+    const auto app = m_apps.find(window->second.app);
+    if (app == m_apps.end())
+        return false;
+    if (id == m_activeWindow) {
+        m_opens.finishSoon(std::move(completion));
+        return true;
+    }
+    m_opens.activating(app->second.app.handle, app->second.app.id.value_or(std::string()),
+                       std::move(completion));
+    m_bridge.activate(id);
+    return true;
 }
 
 void BridgedWorkspace::launch(const InstalledApp& app, Completion completion) {

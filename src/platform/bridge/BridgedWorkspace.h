@@ -62,6 +62,8 @@ public:
     bool switchWasCutShort() const override { return m_switchCutShort; }
     std::set<qint64> pidsWithWindowsOnScreen() const override;
     void open(const InstalledApp& app, Completion completion) override;
+    std::optional<FrontWindow> frontWindow() const override;
+    bool activateWindow(const QString& window, Completion completion) override;
     WindowManager windowManager() const override;
     void applyRemedy() override { m_bridge.applyRemedy(); }
     // Waits (a bounded time) for the script's first list of windows.

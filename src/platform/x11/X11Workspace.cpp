@@ -572,8 +572,42 @@ void X11Workspace::activate(const App& app) {
     for (const xcb_window_t id : app.windows)
         if (target == 0 || rank(m_windows.at(id)) > rank(m_windows.at(target)))
             target = id;
-    if (target == 0)
-        return;
+    if (target != 0)
+        activate(target);
+}
+
+std::optional<Workspace::FrontWindow> X11Workspace::frontWindow() const {
+    const auto window = m_windows.find(m_activeWindow);
+    if (window == m_windows.end() || !m_visibility->isOnScreen(m_activeWindow))
+        return std::nullopt;
+    const auto app = m_apps.find(window->second.app);
+    if (app == m_apps.end())
+        return std::nullopt;
+    return FrontWindow{app->second.app, QString::number(m_activeWindow)};
+}
+
+bool X11Workspace::activateWindow(const QString& name, Completion completion) {
+    bool valid = false;
+    const xcb_window_t target = name.toUInt(&valid);
+    const auto window = valid ? m_windows.find(target) : m_windows.end();
+    if (window == m_windows.end() || !m_visibility->isOnScreen(target))
+        return false;
+    const auto app = m_apps.find(window->second.app);
+    if (app == m_apps.end())
+        return false;
+    refreshActiveWindow();
+    if (m_activeWindow == target) {
+        if (completion)
+            m_scheduler.soon(this, std::move(completion));
+        return true;
+    }
+    m_opens.activating(app->second.app.handle, app->second.app.id.value_or(std::string()),
+                       std::move(completion));
+    activate(target);
+    return true;
+}
+
+void X11Workspace::activate(xcb_window_t target) {
     if (m_visibility->hideMethod() == HideMethod::Withdraw) {
         // Such a window manager (dwm) takes no activation request (it marks the window
         // urgent instead) and focuses the window it manages last: the window is mapped

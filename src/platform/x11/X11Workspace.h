@@ -87,6 +87,8 @@ public:
     bool switchWasCutShort() const override { return m_switchCutShort; }
     std::set<qint64> pidsWithWindowsOnScreen() const override;
     void open(const InstalledApp& app, Completion completion) override;
+    std::optional<FrontWindow> frontWindow() const override;
+    bool activateWindow(const QString& window, Completion completion) override;
     void readRunningApplications() override;
 
 private:
@@ -106,6 +108,7 @@ private:
     const Window* ownerOf(const Window& window) const;
     std::vector<xcb_window_t> windowsOf(const RunningApp& app, bool normalOnly) const;
     void activate(const App& app);
+    void activate(xcb_window_t target);
     void launch(const InstalledApp& app, Completion completion);
     QString windowTitle(xcb_window_t window) const;
 
