@@ -1,5 +1,6 @@
 #include "platform/kwin/KWinBridge.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -121,9 +122,11 @@ bool KWinBridge::load(QString& error) {
     }
     // The script calls back this connection by its unique name, which no other program
     // can take over.
-    const QByteArray script = source.readAll()
-                                  .replace("@SERVICE@", m_bus.baseService().toUtf8())
-                                  .replace("@WAKE@", wakeShortcut().toUtf8());
+    const QByteArray script =
+        source.readAll()
+            .replace("@SERVICE@", m_bus.baseService().toUtf8())
+            .replace("@WAKE@", wakeShortcut().toUtf8())
+            .replace("@PID@", QByteArray::number(QCoreApplication::applicationPid()));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
                            QLatin1String("/corvane");
     if (!QDir().mkpath(folder) ||

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWidget>
 
 namespace corvane::kwin {
@@ -109,6 +110,7 @@ bool KWinPanelWindows::writeRule(bool present) {
                    QStringLiteral("org.kde.KWin"), QStringLiteral("/KWin"),
                    QStringLiteral("org.kde.KWin"), QStringLiteral("reconfigure")),
                QDBus::Block, 2000);
+    m_reconfigured.start();
     return true;
 }
 
@@ -116,6 +118,11 @@ void KWinPanelWindows::preparePanel(QWidget& panel, Level /*level*/) {
     for (const auto& [title, known] : m_panels)
         if (known.widget == &panel)
             return;
+    // KWin reads its rules a fixed moment after it is asked to (200 ms in 5.27 and 6): a
+    // panel mapped before then is an ordinary window to it once, and takes the focus.
+    if (m_reconfigured.isValid() && m_reconfigured.elapsed() < kRulesReadMs)
+        QThread::msleep(static_cast<unsigned long>(kRulesReadMs - m_reconfigured.elapsed()));
+    m_reconfigured.invalidate();
     const QString title = QStringLiteral("%1 %2").arg(kTitle).arg(m_panels.size() + 1);
     panel.setWindowTitle(title);
     panel.installEventFilter(this);

@@ -4,6 +4,7 @@
 #include "platform/kwin/KWinBridge.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
@@ -47,6 +48,9 @@ private:
     QDBusConnection m_bus;
     QString m_rulesFile;
     bool m_ruleWritten = false;
+    // Since Corvane last asked KWin to read its rules again; invalid once that is past.
+    QElapsedTimer m_reconfigured;
+    static constexpr qint64 kRulesReadMs = 250;
     // By title, which tells KWin's windows of Corvane apart.
     std::map<QString, Panel> m_panels;
 };

@@ -1,8 +1,9 @@
 // Runs inside KWin for Corvane: tells Corvane about the windows, and carries out what
-// Corvane asks. It decides nothing itself. Corvane fills in the two names below before
-// it loads the script, and loads it afresh at each start.
+// Corvane asks. It decides nothing itself. Corvane fills in the two names and its process
+// below before it loads the script, and loads it afresh at each start.
 var SERVICE = "@SERVICE@";
 var WAKE = "@WAKE@";
+var CORVANE_PID = Number("@PID@");
 var PATH = "/io/corvane/Corvane/KWin";
 var INTERFACE = "io.corvane.Corvane.KWin";
 
@@ -48,6 +49,21 @@ function isX11(window) {
 // manages; Corvane has nothing to do with them.
 function managed(window) {
     return window.managed !== false;
+}
+
+// One of Corvane's bar panels, which Corvane's window rule keeps above and unfocused. KWin
+// reads a rule written just before a panel maps only a moment later, so the script keeps
+// them so as well, from the first frame.
+function isPanel(window) {
+    return window.pid === CORVANE_PID && /^Corvane bar \d+$/.test(String(window.caption));
+}
+
+function keepAsPanel(window) {
+    window.keepAbove = true;
+    window.skipTaskbar = true;
+    window.skipPager = true;
+    window.skipSwitcher = true;
+    window.onAllDesktops = true;
 }
 
 function idOf(window) {
@@ -162,6 +178,10 @@ registerShortcut(WAKE, "Corvane: carry out a switch", "", function () {
     });
 });
 
+// The window the user last had active, never a panel: given the activation back when KWin
+// hands it to a panel.
+var lastActive = activeWindow();
+
 var existing = windowList();
 for (var i = 0; i < existing.length; ++i) {
     if (managed(existing[i]))
@@ -170,6 +190,8 @@ for (var i = 0; i < existing.length; ++i) {
 windowAdded.connect(function (window) {
     if (!managed(window))
         return;
+    if (isPanel(window))
+        keepAsPanel(window);
     follow(window);
     tell({kind: "added", window: factsOf(window)});
 });
@@ -178,6 +200,12 @@ windowRemoved.connect(function (window) {
     tell({kind: "removed", id: idOf(window)});
 });
 windowActivated.connect(function (window) {
+    if (window && isPanel(window)) {
+        if (lastActive && lastActive !== window && windowList().indexOf(lastActive) >= 0)
+            activate(lastActive);
+        return;
+    }
+    lastActive = window;
     tell({kind: "activated", id: window ? idOf(window) : ""});
 });
 workspace.currentDesktopChanged.connect(function () {
