@@ -13,6 +13,7 @@
 #include "platform/x11/X11HotKeyService.h"
 #include "platform/x11/X11PanelWindows.h"
 #include "platform/x11/X11PointerMotion.h"
+#include "platform/x11/X11WorkArea.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/xdg/GnomeDockSystemDock.h"
 #include "platform/xdg/QProcessRunner.h"
@@ -34,6 +35,14 @@ QString ownLoginItemFile() {
     return xdg::XdgAutostartLoginItem::defaultFilePath(QString::fromLatin1(kOwnBundleID));
 }
 
+// The bar's panels go where the desktop's own panels leave room, on each screen.
+void followWorkArea(QtScreenService& screens, const x11::X11WorkArea& workArea) {
+    screens.setAvailableArea(
+        [&workArea](const QRect& screen) { return workArea.available(screen); });
+    QObject::connect(&workArea, &x11::X11WorkArea::changed, &screens,
+                     &ScreenService::screensChanged);
+}
+
 } // namespace
 
 struct LinuxPlatform::Backends {
@@ -51,11 +60,14 @@ struct LinuxPlatform::X11Backends final : Backends {
         , accessibility(workspace)
         , hotKeys(*connection)
         , panels(*connection)
+        , workArea(*connection)
         , pointerMotion(*connection)
         , log(QStringLiteral("corvane"))
         , dock(runner, preferences, GnomeDockSystemDock::installedExtensionSchemaDirs())
         , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
-                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {}
+                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {
+        followWorkArea(screens, workArea);
+    }
 
     std::unique_ptr<x11::X11Connection> connection;
     QtScheduler scheduler;
@@ -65,6 +77,7 @@ struct LinuxPlatform::X11Backends final : Backends {
     x11::X11Accessibility accessibility;
     x11::X11HotKeyService hotKeys;
     x11::X11PanelWindows panels;
+    x11::X11WorkArea workArea;
     QtScreenService screens;
     x11::X11PointerMotion pointerMotion;
     SyslogSystemLog log;
@@ -188,11 +201,12 @@ struct LinuxPlatform::GnomeBackends final : Backends {
         , accessibility(workspace)
         , hotKeys(bridge)
         , panels(*connection)
+        , workArea(*connection)
         , log(QStringLiteral("corvane"))
         , dock(runner, preferences, GnomeDockSystemDock::installedExtensionSchemaDirs())
         , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
                     xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {
-        screens.setTopPanelCoversWindows(true);
+        followWorkArea(screens, workArea);
     }
 
     std::unique_ptr<x11::X11Connection> connection;
@@ -204,6 +218,7 @@ struct LinuxPlatform::GnomeBackends final : Backends {
     bridge::BridgedAccessibility accessibility;
     gnome::GnomeShellHotKeys hotKeys;
     x11::X11PanelWindows panels;
+    x11::X11WorkArea workArea;
     QtScreenService screens;
     OfflinePointerMotion pointerMotion;
     SyslogSystemLog log;

@@ -100,6 +100,9 @@ void X11Connection::internAtoms() {
         {&Atoms::i3SocketPath, "I3_SOCKET_PATH"},
         {&Atoms::corvanePlace, "_CORVANE_PLACE"},
         {&Atoms::corvaneSwitching, "_CORVANE_SWITCHING"},
+        {&Atoms::netWorkarea, "_NET_WORKAREA"},
+        {&Atoms::netWmStrut, "_NET_WM_STRUT"},
+        {&Atoms::netWmStrutPartial, "_NET_WM_STRUT_PARTIAL"},
     };
     const auto request = [this](const std::string& name) {
         return xcb_intern_atom(m_connection, 0, static_cast<quint16>(name.size()), name.data());
