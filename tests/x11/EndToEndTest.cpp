@@ -418,8 +418,11 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
         GTEST_SKIP() << "i3 docks trayer out of its client list, where these tests look";
     if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
         GTEST_SKIP() << "no trayer here to hold the tray (Debian 13 and later have none)";
-    spawn(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
-                                     QStringLiteral("--align"), QStringLiteral("right")});
+    // GNOME Shell draws its top bar over every window at the top edge, a tray there too.
+    const bool shell = windowManagerName() == QLatin1String("GNOME Shell");
+    spawn(QStringLiteral("trayer"),
+          {QStringLiteral("--edge"), shell ? QStringLiteral("bottom") : QStringLiteral("top"),
+           QStringLiteral("--align"), QStringLiteral("right")});
     ASSERT_TRUE(waitFor([&] { return managedWindow(QStringLiteral("trayer")) != 0; }));
     startCorvane();
 
