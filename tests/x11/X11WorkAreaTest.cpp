@@ -50,6 +50,10 @@ TEST_F(X11WorkAreaTest, APanelKeepsItsStripOfItsOwnScreenAsItComesChangesAndGoes
     EXPECT_EQ(top(left), perMonitor ? panel + 10 : own);
 
     closePanels();
+    // icewm keeps the strip of a panel whose strut changed in its work area after the panel
+    // is gone, a room no one keeps any more.
+    if (windowManagerName().startsWith(QLatin1String("IceWM")))
+        return;
     EXPECT_TRUE(waitFor([&] { return top(right) == own; })) << top(right);
     EXPECT_EQ(top(left), own);
 }

@@ -40,9 +40,15 @@ void X11WorkArea::onEvent(const xcb_generic_event_t* event) {
         m_stale |=
             reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window == m_x.root();
         break;
-    case XCB_DESTROY_NOTIFY:
-        m_watched.erase(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+    case XCB_DESTROY_NOTIFY: {
+        // Some window managers (icewm) keep a window in their list a while after it is gone:
+        // a panel's room is free once its window is.
+        const xcb_window_t window =
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        m_stale |= m_panels.contains(window);
+        m_watched.erase(window);
         break;
+    }
     default:
         break;
     }
@@ -122,7 +128,9 @@ void X11WorkArea::read() {
             static_cast<int>(screenWorkAreas[i]), static_cast<int>(screenWorkAreas[i + 1]),
             static_cast<int>(screenWorkAreas[i + 2]), static_cast<int>(screenWorkAreas[i + 3]));
     m_struts.clear();
-    for (const auto& [partialCookie, strutCookie] : cookies) {
+    m_panels.clear();
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        const auto& [partialCookie, strutCookie] = cookies[i];
         const auto partial =
             values32(reply(xcb_get_property_reply(c, partialCookie, nullptr)).get());
         const auto whole = values32(reply(xcb_get_property_reply(c, strutCookie, nullptr)).get());
@@ -130,8 +138,10 @@ void X11WorkArea::read() {
         auto strut = PanelStrut::fromProperty(partial, m_root);
         if (!strut)
             strut = PanelStrut::fromProperty(whole, m_root);
-        if (strut)
+        if (strut && *strut != PanelStrut{}) {
             m_struts.push_back(*strut);
+            m_panels.insert(clients[i]);
+        }
     }
     // Windows that left the client list are no panels any more.
     std::set<xcb_window_t> listed(clients.begin(), clients.end());

@@ -47,6 +47,8 @@ private:
     xcb_atom_t m_currentScreenWorkAreas = XCB_ATOM_NONE;
     // Client windows whose property changes Corvane's connection hears of.
     std::set<xcb_window_t> m_watched;
+    // The listed windows that keep room: the panels.
+    std::set<xcb_window_t> m_panels;
     bool m_stale = false;
 };
 
