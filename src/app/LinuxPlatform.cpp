@@ -15,6 +15,7 @@
 #include "platform/x11/X11HotKeyService.h"
 #include "platform/x11/X11PanelWindows.h"
 #include "platform/x11/X11PointerMotion.h"
+#include "platform/x11/X11WorkArea.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/xdg/GnomeDockSystemDock.h"
 #include "platform/xdg/QProcessRunner.h"
@@ -36,6 +37,14 @@ QString ownLoginItemFile() {
     return xdg::XdgAutostartLoginItem::defaultFilePath(QString::fromLatin1(kOwnBundleID));
 }
 
+// The bar's panels go where the desktop's own panels leave room, on each screen.
+void followWorkArea(QtScreenService& screens, const x11::X11WorkArea& workArea) {
+    screens.setAvailableArea(
+        [&workArea](const QRect& screen) { return workArea.available(screen); });
+    QObject::connect(&workArea, &x11::X11WorkArea::changed, &screens,
+                     &ScreenService::screensChanged);
+}
+
 } // namespace
 
 struct LinuxPlatform::Backends {
@@ -53,11 +62,14 @@ struct LinuxPlatform::X11Backends final : Backends {
         , accessibility(workspace)
         , hotKeys(*connection)
         , panels(*connection)
+        , workArea(*connection)
         , pointerMotion(*connection)
         , log(QStringLiteral("corvane"))
         , dock(runner, preferences, GnomeDockSystemDock::installedExtensionSchemaDirs())
         , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
-                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {}
+                    xdg::XdgApplicationCatalog::dataDirsFromEnvironment()) {
+        followWorkArea(screens, workArea);
+    }
 
     std::unique_ptr<x11::X11Connection> connection;
     QtScheduler scheduler;
@@ -67,6 +79,7 @@ struct LinuxPlatform::X11Backends final : Backends {
     x11::X11Accessibility accessibility;
     x11::X11HotKeyService hotKeys;
     x11::X11PanelWindows panels;
+    x11::X11WorkArea workArea;
     QtScreenService screens;
     x11::X11PointerMotion pointerMotion;
     SyslogSystemLog log;
@@ -198,12 +211,13 @@ struct LinuxPlatform::GnomeBackends final : Backends {
         , accessibility(workspace)
         , hotKeys(bridge)
         , panels(*connection)
+        , workArea(*connection)
         , log(QStringLiteral("corvane"))
         , dock(runner, preferences, GnomeDockSystemDock::installedExtensionSchemaDirs())
         , loginItem(ownLoginItemFile(), QCoreApplication::applicationFilePath(),
                     xdg::XdgApplicationCatalog::dataDirsFromEnvironment())
         , statusMenu(bridge) {
-        screens.setTopPanelCoversWindows(true);
+        followWorkArea(screens, workArea);
     }
 
     std::unique_ptr<x11::X11Connection> connection;
@@ -215,6 +229,7 @@ struct LinuxPlatform::GnomeBackends final : Backends {
     bridge::BridgedAccessibility accessibility;
     gnome::GnomeShellHotKeys hotKeys;
     x11::X11PanelWindows panels;
+    x11::X11WorkArea workArea;
     QtScreenService screens;
     OfflinePointerMotion pointerMotion;
     SyslogSystemLog log;

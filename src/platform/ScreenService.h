@@ -20,8 +20,9 @@ struct ScreenInfo {
     // The usable strips of the top edge left and right of a camera housing.
     std::optional<QRectF> auxiliaryTopLeft;
     std::optional<QRectF> auxiliaryTopRight;
-    // Height of a top panel the desktop draws over every window (GNOME Shell's top bar):
-    // what sits at the top edge hangs below it. 0 where the top edge is Corvane's to use.
+    // Height of a top panel the desktop keeps there (GNOME Shell's top bar, drawn over every
+    // window; a panel of its own): what sits at the top edge hangs below it. 0 where the top
+    // edge is Corvane's to use.
     qreal coveredTop = 0;
 
     friend bool operator==(const ScreenInfo&, const ScreenInfo&) = default;

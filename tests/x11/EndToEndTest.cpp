@@ -163,7 +163,7 @@ protected:
         for (const quint32 window : windows) {
             const auto type = m_x->cardinals(window, m_x->atoms().netWmWindowType, XCB_ATOM_ATOM);
             if (type.empty() || type.front() != m_x->atoms().netWmWindowTypeDock ||
-                !viewable(window))
+                !viewable(window) || isTestPanel(window))
                 continue;
             auto geometry = reply(
                 xcb_get_geometry_reply(m_x->get(), xcb_get_geometry(m_x->get(), window), nullptr));
@@ -638,8 +638,11 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
         GTEST_SKIP() << "i3 docks trayer out of its client list, where these tests look";
     if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
         GTEST_SKIP() << "no trayer here to hold the tray (Debian 13 and later have none)";
-    spawn(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
-                                     QStringLiteral("--align"), QStringLiteral("right")});
+    // GNOME Shell draws its top bar over every window at the top edge, a tray there too.
+    const bool shell = windowManagerName() == QLatin1String("GNOME Shell");
+    spawn(QStringLiteral("trayer"),
+          {QStringLiteral("--edge"), shell ? QStringLiteral("bottom") : QStringLiteral("top"),
+           QStringLiteral("--align"), QStringLiteral("right")});
     ASSERT_TRUE(waitFor([&] { return managedWindow(QStringLiteral("trayer")) != 0; }));
     startCorvane();
 
@@ -673,13 +676,31 @@ TEST_F(EndToEnd, TheTrayMenuSwitchesGroupsAndQuits) {
 }
 
 TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
-    // Two halves hanging from the top edge, meeting at the centre of a screen without notch.
+    // The desktop's own top panel (the Shell's top bar under GNOME), where the window
+    // manager has one: drawn over every window, it would take the halves' clicks.
+    const auto workArea = [&] {
+        const auto area =
+            m_x->cardinals(m_x->root(), m_x->intern("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+        return area.size() >= 4 ? QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]))
+                                : QRect(QPoint(0, 0), rootSize());
+    };
+    const int desktopsTop = workArea().top();
+    // Two halves hanging from the top edge, below that panel, meeting at the centre of a
+    // screen without notch.
     const std::vector<QRect> halves = startWithHalves();
     ASSERT_EQ(halves.size(), 2u);
-    EXPECT_EQ(halves[0].top(), 0);
-    EXPECT_EQ(halves[1].top(), 0);
+    EXPECT_EQ(halves[0].top(), desktopsTop);
+    EXPECT_EQ(halves[1].top(), desktopsTop);
     EXPECT_EQ(halves[0].right() + 1, 640);
     EXPECT_EQ(halves[1].left(), 640);
+    // The bar keeps no room for itself: the work area it hangs from stays where it was.
+    EXPECT_EQ(workArea().top(), desktopsTop);
+    for (const quint32 window :
+         m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW)) {
+        EXPECT_TRUE(
+            m_x->cardinals(window, m_x->atoms().netWmStrutPartial, XCB_ATOM_CARDINAL).empty());
+        EXPECT_TRUE(m_x->cardinals(window, m_x->atoms().netWmStrut, XCB_ATOM_CARDINAL).empty());
+    }
     // On every desktop, above the others, out of taskbars and pagers, never focused.
     const xcb_atom_t skipPager = m_x->intern("_NET_WM_STATE_SKIP_PAGER");
     const xcb_atom_t above = m_x->intern("_NET_WM_STATE_ABOVE");
@@ -710,8 +731,26 @@ TEST_F(EndToEnd, TheBarHangsFromTheTopSwitchesOnAClickAndFollowsItsChoices) {
         EXPECT_FALSE(frame.contains(second) && active() != m_two && active() != m_three)
             << "the click activated Corvane";
 
-    // Another desktop: the bar stays. (i3 makes a workspace when it is first asked for.)
+    // A panel of another client's comes along the top edge: the halves move below it, and
+    // back once it is gone. (i3 gives docks a strip of its own and tells no one.)
     const bool i3 = underI3();
+    if (!i3) {
+        const int panel = desktopsTop + 30;
+        ASSERT_NE(openTopPanel(panel), 0u);
+        std::vector<QRect> moved;
+        EXPECT_TRUE(waitFor([&] {
+            moved = barFrames();
+            return moved.size() == 2 && moved[0].top() == panel && moved[1].top() == panel;
+        })) << (moved.empty() ? -1 : moved[0].top());
+        closePanels();
+        EXPECT_TRUE(waitFor([&] {
+            moved = barFrames();
+            return moved.size() == 2 && moved[0].top() == desktopsTop &&
+                   moved[1].top() == desktopsTop;
+        })) << (moved.empty() ? -1 : moved[0].top());
+    }
+
+    // Another desktop: the bar stays. (i3 makes a workspace when it is first asked for.)
     if (i3)
         spawn(QStringLiteral("i3-msg"), {QStringLiteral("workspace 2")});
     else

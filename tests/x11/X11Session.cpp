@@ -67,6 +67,46 @@ void X11Session::TearDown() {
         client->waitForFinished(2000);
     }
     m_clients.clear();
+    closePanels();
+}
+
+QSize X11Session::rootSize() {
+    auto geometry = reply(
+        xcb_get_geometry_reply(m_x->get(), xcb_get_geometry(m_x->get(), m_x->root()), nullptr));
+    return geometry ? QSize(geometry->width, geometry->height) : QSize();
+}
+
+xcb_window_t X11Session::openTopPanel(int height, int fromX) {
+    if (!m_panelClient)
+        m_panelClient = X11Connection::open();
+    if (!m_panelClient)
+        return 0;
+    xcb_connection_t* c = m_panelClient->get();
+    const Atoms& atoms = m_panelClient->atoms();
+    const QSize root = rootSize();
+    const xcb_window_t panel = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, m_panelClient->root(),
+                      static_cast<int16_t>(fromX), 0, static_cast<uint16_t>(root.width() - fromX),
+                      static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t dock = atoms.netWmWindowTypeDock;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atoms.netWmWindowType, XCB_ATOM_ATOM, 32,
+                        1, &dock);
+    setTopPanelStrut(panel, height, fromX);
+    xcb_map_window(c, panel);
+    m_panelClient->flush();
+    m_panels.push_back(panel);
+    return panel;
+}
+
+void X11Session::setTopPanelStrut(xcb_window_t panel, int height, int fromX) {
+    const auto top = static_cast<quint32>(height);
+    const auto startX = static_cast<quint32>(fromX);
+    const auto endX = static_cast<quint32>(rootSize().width() - 1);
+    const quint32 strut[12] = {0, 0, top, 0, 0, 0, 0, 0, startX, endX, 0, 0};
+    xcb_change_property(m_panelClient->get(), XCB_PROP_MODE_REPLACE, panel,
+                        m_panelClient->atoms().netWmStrutPartial, XCB_ATOM_CARDINAL, 32, 12, strut);
+    m_panelClient->flush();
 }
 
 QString X11Session::windowManagerName() {

@@ -5,9 +5,11 @@
 #include "platform/xdg/XdgApplicationCatalog.h"
 
 #include <QProcess>
+#include <QSize>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,12 +44,28 @@ protected:
     // What the user sees of a window: viewable and not minimised (mutter keeps minimised
     // windows viewable).
     bool visibleToUser(xcb_window_t window);
+    // A panel of another client's along the top edge, from x = `fromX` to the root
+    // window's right edge: a dock window `height` pixels high that keeps that strip for
+    // itself (_NET_WM_STRUT_PARTIAL). Closed when the test ends.
+    xcb_window_t openTopPanel(int height, int fromX = 0);
+    void setTopPanelStrut(xcb_window_t panel, int height, int fromX = 0);
+    void closePanels() {
+        m_panelClient.reset();
+        m_panels.clear();
+    }
+    bool isTestPanel(xcb_window_t window) const {
+        return std::find(m_panels.begin(), m_panels.end(), window) != m_panels.end();
+    }
+    // The root window's size.
+    QSize rootSize();
 
     std::unique_ptr<X11Connection> m_x;
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<xdg::XdgApplicationCatalog> m_catalog;
     ManualScheduler m_scheduler;
     std::vector<std::unique_ptr<QProcess>> m_clients;
+    std::unique_ptr<X11Connection> m_panelClient;
+    std::vector<xcb_window_t> m_panels;
 };
 
 } // namespace corvane::x11

@@ -52,6 +52,34 @@ mutter)
     # GNOME's window manager; it asks the session type, and wants a session bus.
     command=(env GSETTINGS_BACKEND=memory XDG_SESSION_TYPE=x11
         dbus-run-session -- mutter --x11 --replace --sm-disable) ;;
+gnome-shell)
+    # GNOME's X11 session: the Shell as window manager and compositor, with its top bar.
+    # It will not start without a system bus (one more bus daemon, private to the session,
+    # stands in) and takes its settings from dconf under HOME; --unsafe-mode lets the start
+    # below close the overview the Shell opens at start, through org.gnome.Shell.Eval.
+    mkdir -p "$dir/runtime" "$HOME/.local/share/gnome-shell"
+    chmod 700 "$dir/runtime"
+    # Told once per user that it cannot lock the screen without a display manager.
+    touch "$HOME/.local/share/gnome-shell/lock-warning-shown"
+    cat > "$dir/gnome-shell.sh" <<SHELL
+#!/usr/bin/env bash
+exec 3< <(exec dbus-daemon --session --nofork --address=unix:path=$dir/system-bus --print-address)
+read -r -u 3 DBUS_SYSTEM_BUS_ADDRESS
+exec 3<&-
+export DBUS_SYSTEM_BUS_ADDRESS
+# The tests' pointer starts in the top-left corner, where the hot corner would open the
+# overview; no banners over the top centre, no welcome tour.
+gsettings set org.gnome.desktop.interface enable-hot-corners false
+gsettings set org.gnome.desktop.notifications show-banners false
+gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
+gsettings set org.gnome.desktop.background picture-options "'none'"
+echo "\$DBUS_SESSION_BUS_ADDRESS" > $dir/session-bus
+exec gnome-shell --x11 --replace --sm-disable --unsafe-mode
+SHELL
+    chmod +x "$dir/gnome-shell.sh"
+    rm -f "$dir/session-bus"
+    command=(env XDG_RUNTIME_DIR="$dir/runtime" XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=GNOME
+        dbus-run-session -- "$dir/gnome-shell.sh") ;;
 kwin_x11)
     # Plasma's window manager, with its own settings under HOME and a session bus for its
     # services (global shortcuts among them).
@@ -130,6 +158,20 @@ if [ "$wm" != i3 ] && [ "$wm" != dwm ]; then
     wait_until 5 has_desktops || true
     # On the first of them (Window Maker goes to each desktop it adds).
     on_display wmctrl -s 0 || true
+fi
+# The Shell opens the overview over the desktop as it starts: closed once the start is over.
+if [ "$wm" = gnome-shell ]; then
+    shell_eval() {
+        DBUS_SESSION_BUS_ADDRESS=$(cat "$dir/session-bus") timeout 5 gdbus call --session \
+            -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Eval "$1"
+    }
+    on_desktop() {
+        shell_eval 'const started = !Main.layoutManager._startingUp;
+            if (started)
+                Main.overview.hide();
+            started && !Main.overview.visible' 2>/dev/null | grep -q "'true'"
+    }
+    wait_until 30 on_desktop || { echo "the Shell did not settle on the desktop" >&2; exit 1; }
 fi
 echo "$display" > "$dir/display"
 echo "X session on $display (Xvfb $xvfb, $wm $manager)"

@@ -103,6 +103,9 @@ void X11Connection::internAtoms() {
         {&Atoms::netWmActionMinimize, "_NET_WM_ACTION_MINIMIZE"},
         {&Atoms::wmProtocols, "WM_PROTOCOLS"},
         {&Atoms::wmTakeFocus, "WM_TAKE_FOCUS"},
+        {&Atoms::netWorkarea, "_NET_WORKAREA"},
+        {&Atoms::netWmStrut, "_NET_WM_STRUT"},
+        {&Atoms::netWmStrutPartial, "_NET_WM_STRUT_PARTIAL"},
     };
     const auto request = [this](const std::string& name) {
         return xcb_intern_atom(m_connection, 0, static_cast<quint16>(name.size()), name.data());

@@ -32,7 +32,7 @@ struct Atoms {
         wmClientLeader, utf8String, gtkApplicationId, kdeNetWmDesktopFile, corvaneTimestamp,
         corvaneHidden, netSupported, netSupportingWmCheck, netWmStateSkipPager, netWmStateAbove,
         netWmUserTime, motifWmHints, kdeNetWmBlurBehindRegion, i3SocketPath, corvanePlace,
-        corvaneSwitching, netWmActionMinimize;
+        corvaneSwitching, netWmActionMinimize, netWorkarea, netWmStrut, netWmStrutPartial;
     // _NET_WM_CM_S<screen>: owned by the compositor of Corvane's screen, if one runs.
     xcb_atom_t netWmCmScreen;
     // ICCCM's focus protocol, which the bar's panels do without.

@@ -48,12 +48,27 @@ std::vector<ScreenInfo> QtScreenService::screens() const {
     for (const QScreen* screen : ordered) {
         ScreenInfo info;
         info.frame = coordinates.fromNative(QRectF(screen->geometry()));
-        info.visibleFrame = coordinates.fromNative(QRectF(screen->availableGeometry()));
-        if (m_topPanelCovers)
-            info.coveredTop = screen->availableGeometry().top() - screen->geometry().top();
+        const QRect available = availableGeometry(*screen);
+        info.visibleFrame = coordinates.fromNative(QRectF(available));
+        info.coveredTop = available.top() - screen->geometry().top();
         result.push_back(info);
     }
     return result;
+}
+
+QRect QtScreenService::availableGeometry(const QScreen& screen) const {
+    if (!m_availableArea)
+        return screen.availableGeometry();
+    // Qt keeps a scaled screen's top-left corner where the window system has it and
+    // divides its size; the panels' room is measured in the window system's pixels.
+    const QRect logical = screen.geometry();
+    const qreal ratio = screen.devicePixelRatio();
+    const QRect native(logical.topLeft(), (QSizeF(logical.size()) * ratio).toSize());
+    const QRect available = m_availableArea(native);
+    const auto scaled = [ratio](int pixels) { return qRound(pixels / ratio); };
+    return logical.adjusted(
+        scaled(available.left() - native.left()), scaled(available.top() - native.top()),
+        scaled(available.right() - native.right()), scaled(available.bottom() - native.bottom()));
 }
 
 qreal QtScreenService::statusBarThickness() const {
