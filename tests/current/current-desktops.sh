@@ -44,7 +44,7 @@ build)
             "$(pkg-config --modversion Qt6Core)" "$(g++ --version | head -n 1)"
         cmake -S /src -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O0 \
             -DCORVANE_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-            -DCORVANE_X11_WINDOW_MANAGERS=kwin_x11 >/dev/null
+            -DCORVANE_X11_WINDOW_MANAGERS=kwin_x11 -DCORVANE_X11_TILER_TESTS= >/dev/null
         cmake --build "$1" >"$1/build.log" 2>&1 || { tail -n 80 "$1/build.log"; exit 1; }
         tail -n 1 "$1/build.log"' _ "$build"
     ;;
