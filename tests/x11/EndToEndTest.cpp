@@ -923,6 +923,16 @@ TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
         placed = frame(settings[0]);
         return placed.topLeft() != QPoint(0, 0) && placed.x() < 200;
     }));
+    // Window Maker puts the frame, not the window, where a window of StaticGravity asks to
+    // be (Qt asks so for a window it shows again where it was): it comes back lower and to
+    // the right by its frame's top and left.
+    QPoint expected = placed.topLeft();
+    if (windowManagerName() == QLatin1String("Window Maker")) {
+        const auto extents =
+            m_x->cardinals(settings[0], m_x->intern("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+        if (extents.size() == 4)
+            expected += QPoint(int(extents[0]), int(extents[2]));
+    }
     spawn(QStringLiteral("wmctrl"), {"-i", "-c", id});
     ASSERT_TRUE(waitFor([&] { return !viewable(settings[0]); }));
     command({});
@@ -932,12 +942,12 @@ TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
     EXPECT_TRUE(waitFor([&] {
         settings = windowsNamed("General");
         return settings.size() == 1 && viewable(settings[0]) &&
-               (frame(settings[0]).topLeft() == placed.topLeft() || anyPlace);
+               (frame(settings[0]).topLeft() == expected || anyPlace);
     })) << settings.size()
         << " settings windows, the first at "
         << (settings.empty() ? QPoint() : frame(settings[0]).topLeft()).x() << ','
-        << (settings.empty() ? QPoint() : frame(settings[0]).topLeft()).y() << " not " << placed.x()
-        << ',' << placed.y();
+        << (settings.empty() ? QPoint() : frame(settings[0]).topLeft()).y() << " not "
+        << expected.x() << ',' << expected.y();
 }
 
 // The settings window changes the bar on the screen at once. Its controls sit where the
