@@ -486,21 +486,27 @@ TEST_F(EndToEnd, BurstsOnRealApplicationsEndOnTheLastGroupWithNothingLost) {
         };
         store.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
     }
-    // A second terminal of the first group's application, which the user minimises.
-    spawnTerminal(QStringLiteral("OneTerm"));
+    // A second terminal of the first group's application, which the user minimises
+    // (where there is minimising: i3 has none).
+    const bool userMinimises = !underI3();
     xcb_window_t minimisedByUser = 0;
-    ASSERT_TRUE(waitFor([&] {
-        for (const quint32 each :
-             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW))
-            if (each != m_one && each != m_two && each != m_three && viewable(each))
-                minimisedByUser = each;
-        return minimisedByUser != 0;
-    }));
+    if (userMinimises) {
+        spawnTerminal(QStringLiteral("OneTerm"));
+        ASSERT_TRUE(waitFor([&] {
+            for (const quint32 each :
+                 m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW))
+                if (each != m_one && each != m_two && each != m_three && viewable(each))
+                    minimisedByUser = each;
+            return minimisedByUser != 0;
+        }));
+    }
     const std::vector<std::vector<xcb_window_t>> members{
         {m_one, window("XClock")}, {m_two, window("XEyes")}, {m_three, window("XLogo")}};
-    m_x->sendToRoot(minimisedByUser, m_x->atoms().wmChangeState, {3, 0, 0, 0, 0});
-    m_x->flush();
-    ASSERT_TRUE(waitFor([&] { return !visibleToUser(minimisedByUser); }));
+    if (userMinimises) {
+        m_x->sendToRoot(minimisedByUser, m_x->atoms().wmChangeState, {3, 0, 0, 0, 0});
+        m_x->flush();
+        ASSERT_TRUE(waitFor([&] { return !visibleToUser(minimisedByUser); }));
+    }
     startCorvane();
 
     const QString journal =
@@ -513,7 +519,9 @@ TEST_F(EndToEnd, BurstsOnRealApplicationsEndOnTheLastGroupWithNothingLost) {
                     return false;
                 activeShown = activeShown || (each == group && active() == window);
             }
-        return activeShown && isManaged(minimisedByUser) && !visibleToUser(minimisedByUser) &&
+        return activeShown &&
+               (!userMinimises ||
+                (isManaged(minimisedByUser) && !visibleToUser(minimisedByUser))) &&
                !QFile::exists(journal);
     };
     const auto describe = [&] {
@@ -555,6 +563,9 @@ TEST_F(EndToEnd, BurstsOnRealApplicationsEndOnTheLastGroupWithNothingLost) {
 // minimised by the user, no panel becomes active, and the next switch brings its group
 // forward.
 TEST_F(EndToEnd, TheBarsPanelsNeverBecomeTheActiveWindow) {
+    if (underI3())
+        GTEST_SKIP() << "i3 has no minimising, so the user cannot minimise the last window on "
+                        "screen; nor does it manage dock windows, which it never focuses";
     startCorvane();
     ASSERT_TRUE(waitFor([&] { return !barFrames().empty(); }));
     press("alt+1");
