@@ -486,21 +486,27 @@ TEST_F(EndToEnd, BurstsOnRealApplicationsEndOnTheLastGroupWithNothingLost) {
         };
         store.setObject("groups", QByteArray::fromStdString(encodeGroups(groups)));
     }
-    // A second terminal of the first group's application, which the user minimises.
-    spawnTerminal(QStringLiteral("OneTerm"));
+    // A second terminal of the first group's application, which the user minimises
+    // (where there is minimising: i3 has none).
+    const bool userMinimises = !underI3();
     xcb_window_t minimisedByUser = 0;
-    ASSERT_TRUE(waitFor([&] {
-        for (const quint32 each :
-             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW))
-            if (each != m_one && each != m_two && each != m_three && viewable(each))
-                minimisedByUser = each;
-        return minimisedByUser != 0;
-    }));
+    if (userMinimises) {
+        spawnTerminal(QStringLiteral("OneTerm"));
+        ASSERT_TRUE(waitFor([&] {
+            for (const quint32 each :
+                 m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW))
+                if (each != m_one && each != m_two && each != m_three && viewable(each))
+                    minimisedByUser = each;
+            return minimisedByUser != 0;
+        }));
+    }
     const std::vector<std::vector<xcb_window_t>> members{
         {m_one, window("XClock")}, {m_two, window("XEyes")}, {m_three, window("XLogo")}};
-    m_x->sendToRoot(minimisedByUser, m_x->atoms().wmChangeState, {3, 0, 0, 0, 0});
-    m_x->flush();
-    ASSERT_TRUE(waitFor([&] { return !visibleToUser(minimisedByUser); }));
+    if (userMinimises) {
+        m_x->sendToRoot(minimisedByUser, m_x->atoms().wmChangeState, {3, 0, 0, 0, 0});
+        m_x->flush();
+        ASSERT_TRUE(waitFor([&] { return !visibleToUser(minimisedByUser); }));
+    }
     startCorvane();
 
     const QString journal =
@@ -513,7 +519,9 @@ TEST_F(EndToEnd, BurstsOnRealApplicationsEndOnTheLastGroupWithNothingLost) {
                     return false;
                 activeShown = activeShown || (each == group && active() == window);
             }
-        return activeShown && isManaged(minimisedByUser) && !visibleToUser(minimisedByUser) &&
+        return activeShown &&
+               (!userMinimises ||
+                (isManaged(minimisedByUser) && !visibleToUser(minimisedByUser))) &&
                !QFile::exists(journal);
     };
     const auto describe = [&] {
@@ -555,6 +563,9 @@ TEST_F(EndToEnd, BurstsOnRealApplicationsEndOnTheLastGroupWithNothingLost) {
 // minimised by the user, no panel becomes active, and the next switch brings its group
 // forward.
 TEST_F(EndToEnd, TheBarsPanelsNeverBecomeTheActiveWindow) {
+    if (underI3())
+        GTEST_SKIP() << "i3 has no minimising, so the user cannot minimise the last window on "
+                        "screen; nor does it manage dock windows, which it never focuses";
     startCorvane();
     ASSERT_TRUE(waitFor([&] { return !barFrames().empty(); }));
     press("alt+1");
@@ -923,6 +934,16 @@ TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
         placed = frame(settings[0]);
         return placed.topLeft() != QPoint(0, 0) && placed.x() < 200;
     }));
+    // Window Maker puts the frame, not the window, where a window of StaticGravity asks to
+    // be (Qt asks so for a window it shows again where it was): it comes back lower and to
+    // the right by its frame's top and left.
+    QPoint expected = placed.topLeft();
+    if (windowManagerName() == QLatin1String("Window Maker")) {
+        const auto extents =
+            m_x->cardinals(settings[0], m_x->intern("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+        if (extents.size() == 4)
+            expected += QPoint(int(extents[0]), int(extents[2]));
+    }
     spawn(QStringLiteral("wmctrl"), {"-i", "-c", id});
     ASSERT_TRUE(waitFor([&] { return !viewable(settings[0]); }));
     command({});
@@ -932,12 +953,12 @@ TEST_F(EndToEnd, TheCommandLineReachesTheRunningInstance) {
     EXPECT_TRUE(waitFor([&] {
         settings = windowsNamed("General");
         return settings.size() == 1 && viewable(settings[0]) &&
-               (frame(settings[0]).topLeft() == placed.topLeft() || anyPlace);
+               (frame(settings[0]).topLeft() == expected || anyPlace);
     })) << settings.size()
         << " settings windows, the first at "
         << (settings.empty() ? QPoint() : frame(settings[0]).topLeft()).x() << ','
-        << (settings.empty() ? QPoint() : frame(settings[0]).topLeft()).y() << " not " << placed.x()
-        << ',' << placed.y();
+        << (settings.empty() ? QPoint() : frame(settings[0]).topLeft()).y() << " not "
+        << expected.x() << ',' << expected.y();
 }
 
 // The settings window changes the bar on the screen at once. Its controls sit where the

@@ -119,10 +119,15 @@ QString X11Session::windowManagerName() {
                                                               m_x->atoms().netWmName,
                                                               m_x->atoms().utf8String, 0, 64),
                                              nullptr));
-    if (!name)
-        return {};
-    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
-                             xcb_get_property_value_length(name.get()));
+    if (name && xcb_get_property_value_length(name.get()) > 0)
+        return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                 xcb_get_property_value_length(name.get()));
+    // Window Maker names neither its check window nor itself: it is known by the
+    // noticeboard window it announces on the root.
+    if (!m_x->cardinals(m_x->root(), m_x->intern("_WINDOWMAKER_NOTICEBOARD"), XCB_ATOM_WINDOW)
+             .empty())
+        return QStringLiteral("Window Maker");
+    return {};
 }
 
 bool X11Session::visibleToUser(xcb_window_t window) {

@@ -158,9 +158,10 @@ TEST_F(X11WorkspaceTest, HidesAndUnhidesWithoutLosingWindows) {
     }));
     m_scheduler.advance(1s);
     settle();
-    // (Except where the window manager focuses every window it restores, however asked,
-    // or restores only by activating.)
-    if (windowManagerName() != "Fluxbox" &&
+    // (Except where the window manager focuses every window it restores, however asked
+    // (fluxbox, Window Maker), or restores only by activating.)
+    const QString manager = windowManagerName();
+    if (manager != "Fluxbox" && manager != "Window Maker" &&
         m_workspace->restoreMethod() != RestoreMethod::Activate) {
         EXPECT_EQ(activeApp(), "corvane-test-beta");
         EXPECT_EQ(activated.count(), 0);

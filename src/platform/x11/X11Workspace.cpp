@@ -13,6 +13,9 @@
 #include <xcb/res.h>
 
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
 #include <tuple>
 
 namespace corvane::x11 {
@@ -29,6 +32,29 @@ namespace {
 
 // Following transient-for and group-leader links stops after this many steps (cycles).
 constexpr int kMaxOwnerDepth = 8;
+
+// When a process started, in clock ticks since boot (/proc/PID/stat, field 22), if it can
+// be read: a process of another host or one already gone has none.
+std::optional<quint64> processStartTime(qint64 pid) {
+    if (pid <= 0)
+        return std::nullopt;
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray stat = file.readAll();
+    // The command name in parentheses may hold spaces and parentheses of its own.
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return std::nullopt;
+    // After the name come the fields from the third (the state) on.
+    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
+    constexpr qsizetype kStartTime = 22 - 3;
+    if (fields.size() <= kStartTime)
+        return std::nullopt;
+    bool ok = false;
+    const quint64 ticks = fields[kStartTime].toULongLong(&ok);
+    return ok ? std::optional(ticks) : std::nullopt;
+}
 
 } // namespace
 
@@ -309,10 +335,28 @@ void X11Workspace::readNewWindows(const std::vector<xcb_window_t>& windows) {
         const bool skipTaskbar =
             std::find(states.begin(), states.end(), atoms.netWmStateSkipTaskbar) != states.end();
         window.normal = normalType && !skipTaskbar;
-        window.seen = ++m_windowsSeen;
         followed.push_back(window.id);
         m_windows.emplace(window.id, std::move(window));
     }
+    // Windows that appear one by one are seen in the order they appeared. Those read
+    // together (at start) come in the client list's order, which is not the order they
+    // were mapped everywhere (Window Maker keeps it in focus order): their processes' start
+    // decides first, and windows of one process, or of processes that cannot be read, keep
+    // the list's order.
+    std::vector<std::pair<quint64, xcb_window_t>> byStart;
+    byStart.reserve(followed.size());
+    std::map<qint64, std::optional<quint64>> started;
+    for (const xcb_window_t id : followed) {
+        const qint64 pid = m_windows.at(id).pid;
+        auto known = started.find(pid);
+        if (known == started.end())
+            known = started.emplace(pid, processStartTime(pid)).first;
+        byStart.emplace_back(known->second.value_or(std::numeric_limits<quint64>::max()), id);
+    }
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [start, id] : byStart)
+        m_windows.at(id).seen = ++m_windowsSeen;
     m_visibility->follow(followed);
     // Matching may read /proc: once per new window, after the round trip.
     matchWindows(windows);
