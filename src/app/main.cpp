@@ -47,7 +47,7 @@ RenderRequest renderRequest(int argc, char** argv) {
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         for (const char* option : {"--help", "-h", "--help-all", "--version", "-v", "--apps",
-                                   "--groups", "--select", "--set"}) {
+                                   "--groups", "--select", "--set", "--quit"}) {
             if (std::strncmp(argv[i], option, std::strlen(option)) == 0)
                 return std::make_unique<QCoreApplication>(argc, argv);
         }

@@ -86,10 +86,14 @@ protected:
     }
 
     // Runs `corvane` with the given arguments to its end; its exit code and its output
-    // (standard output first).
-    std::pair<int, QString> command(const QStringList& arguments) {
+    // (standard output first). `withoutDisplay`: as from a terminal with no display (an ssh
+    // session, a script).
+    std::pair<int, QString> command(const QStringList& arguments, bool withoutDisplay = false) {
         QProcess process;
-        process.setProcessEnvironment(m_environment);
+        QProcessEnvironment environment = m_environment;
+        if (withoutDisplay)
+            environment.remove(QStringLiteral("DISPLAY"));
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(CORVANE_BINARY), arguments);
         EXPECT_TRUE(process.waitForFinished(10000));
         return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() +
@@ -426,7 +430,7 @@ TEST_F(EndToEnd, EveryWayToQuitGivesBackTheWindowsItHid) {
         {"SIGHUP", [&] { ::kill(pid_t(m_corvane->processId()), SIGHUP); }},
         {"corvane --quit",
          [&] {
-             const auto [status, output] = command({"--quit"});
+             const auto [status, output] = command({"--quit"}, true);
              EXPECT_EQ(status, 0) << output.toStdString();
              EXPECT_TRUE(visibleToUser(m_one)) << "it returns once the windows are back";
          }},
