@@ -110,6 +110,21 @@ protected:
         return found;
     }
 
+    // A second terminal of the first group's application, once it is on screen; 0 when
+    // none came.
+    xcb_window_t secondTerminal() {
+        spawnTerminal(QStringLiteral("OneTerm"));
+        xcb_window_t second = 0;
+        EXPECT_TRUE(waitFor([&] {
+            for (const quint32 each :
+                 m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW))
+                if (each != m_one && each != m_two && each != m_three && viewable(each))
+                    second = each;
+            return second != 0;
+        }));
+        return second;
+    }
+
     // Whether a session bus launched for this display runs: the bus library's autolaunch
     // owns this selection, named after the user and the machine.
     bool busAutolaunchedOnDisplay() {
@@ -495,14 +510,8 @@ TEST_F(EndToEnd, BurstsOnRealApplicationsEndOnTheLastGroupWithNothingLost) {
     const bool userMinimises = !underI3();
     xcb_window_t minimisedByUser = 0;
     if (userMinimises) {
-        spawnTerminal(QStringLiteral("OneTerm"));
-        ASSERT_TRUE(waitFor([&] {
-            for (const quint32 each :
-                 m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW))
-                if (each != m_one && each != m_two && each != m_three && viewable(each))
-                    minimisedByUser = each;
-            return minimisedByUser != 0;
-        }));
+        minimisedByUser = secondTerminal();
+        ASSERT_NE(minimisedByUser, 0u);
     }
     const std::vector<std::vector<xcb_window_t>> members{
         {m_one, window("XClock")}, {m_two, window("XEyes")}, {m_three, window("XLogo")}};
@@ -595,15 +604,8 @@ TEST_F(EndToEnd, TheWindowTheUserLeftInFrontComesBackInFront) {
         GTEST_SKIP() << "open: GNOME Shell focuses each window it restores, some after "
                         "Corvane's own activation, and another terminal of the group can end "
                         "in front";
-    spawnTerminal(QStringLiteral("OneTerm"));
-    xcb_window_t second = 0;
-    ASSERT_TRUE(waitFor([&] {
-        for (const quint32 each :
-             m_x->cardinals(m_x->root(), m_x->atoms().netClientList, XCB_ATOM_WINDOW))
-            if (each != m_one && each != m_two && each != m_three && viewable(each))
-                second = each;
-        return second != 0;
-    }));
+    const xcb_window_t second = secondTerminal();
+    ASSERT_NE(second, 0u);
     startCorvane();
     // Both terminals of the first group, one of them active.
     const auto firstShown = [&] {
